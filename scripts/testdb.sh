@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Starts or stops a throwaway MariaDB server on 127.0.0.1, on a free port, with its data in
+# the given folder. The server's address is written to <folder>/server.env:
+#   TRELLISA_TEST_HOST, TRELLISA_TEST_PORT, TRELLISA_TEST_USER, TRELLISA_TEST_PASSWORD
+#
+#   scripts/testdb.sh start <folder> [sql-file ...]   start (the files are loaded after start)
+#   scripts/testdb.sh stop <folder>                   stop and remove the folder's data
+set -euo pipefail
+
+cmd=${1:-}
+dir=${2:-}
+[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop <folder> [sql-file ...]" >&2; exit 2; }
+shift 2
+
+MARIADBD=$(command -v mariadbd || echo /usr/sbin/mariadbd)
+PASSWORD=${TRELLISA_TEST_PASSWORD:-trellisa-root}
+
+stop_server() {
+  if [ -f "$dir/mariadb.pid" ]; then
+    pid=$(cat "$dir/mariadb.pid" 2>/dev/null || true)
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+      kill "$pid" 2>/dev/null || true
+      for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+      kill -9 "$pid" 2>/dev/null || true
+    fi
+  fi
+}
+
+free_port() {
+  local p
+  for _ in $(seq 1 200); do
+    p=$((20000 + RANDOM % 30000))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then echo "$p"; return 0; fi
+  done
+  echo "no free port found" >&2
+  return 1
+}
+
+case "$cmd" in
+  start)
+    stop_server
+    rm -rf "$dir/data"
+    mkdir -p "$dir/data"
+    dir=$(cd "$dir" && pwd)
+    user_opt=()
+    [ "$(id -u)" = 0 ] && user_opt=(--user=root)
+    mariadb-install-db --no-defaults --datadir="$dir/data" "${user_opt[@]}" \
+      --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 \
+      || { cat "$dir/install.log" >&2; exit 1; }
+    port=$(free_port)
+    "$MARIADBD" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --port="$port" \
+      --bind-address=127.0.0.1 --socket="$dir/mariadb.sock" --pid-file="$dir/mariadb.pid" \
+      --log-error="$dir/error.log" --local-infile=1 --skip-log-bin \
+      --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
+      --innodb-buffer-pool-size=128M --innodb-log-file-size=64M \
+      --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --sync-binlog=0 \
+      --max-connections=500 --max-allowed-packet=64M --skip-name-resolve >/dev/null 2>&1 &
+    for _ in $(seq 1 300); do
+      [ -S "$dir/mariadb.sock" ] && mariadb --no-defaults -uroot --socket="$dir/mariadb.sock" \
+        -e "select 1" >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+    mariadb --no-defaults -uroot --socket="$dir/mariadb.sock" >/dev/null <<SQL || { cat "$dir/error.log" >&2; exit 1; }
+ALTER USER 'root'@'localhost' IDENTIFIED BY '$PASSWORD';
+CREATE USER IF NOT EXISTS 'root'@'127.0.0.1';
+ALTER USER 'root'@'127.0.0.1' IDENTIFIED BY '$PASSWORD';
+GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
+FLUSH PRIVILEGES;
+SQL
+    for f in "$@"; do
+      mariadb --no-defaults -uroot -p"$PASSWORD" -h127.0.0.1 -P"$port" <"$f"
+    done
+    cat >"$dir/server.env" <<ENV
+TRELLISA_TEST_HOST=127.0.0.1
+TRELLISA_TEST_PORT=$port
+TRELLISA_TEST_USER=root
+TRELLISA_TEST_PASSWORD=$PASSWORD
+TRELLISA_TEST_SOCKET=$dir/mariadb.sock
+ENV
+    echo "MariaDB running on 127.0.0.1:$port (data in $dir/data)"
+    ;;
+  stop)
+    stop_server
+    rm -rf "$dir/data" "$dir/mariadb.sock" "$dir/server.env"
+    ;;
+  *)
+    echo "usage: $0 start|stop <folder> [sql-file ...]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,90 @@
+#pragma once
+// The one way the program talks to the user in a modal way: messages, questions, text, date
+// and password input, file choice and progress windows. The running program installs a
+// prompter that shows real dialogs (dialogs/ui/DialogPrompter); tests install a scripted one
+// that answers from a queue and records everything that was shown.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+enum class TMsgKind { Info, Warning, Error };
+enum class TAnswer { Yes, No, Ok, Cancel };
+enum class TQuestionButtons { YesNo, OkCancel };
+
+// Options of a text input (the text input dialog's caption, initial text and switches).
+struct TTextInputRequest {
+  QString caption = QStringLiteral("Text input");
+  QString value;               // initial text of edValue
+  bool masked = false;         // characters shown as "*"
+  bool showRemember = false;   // show the "Remember password" box
+  bool remember = false;       // initial state of the box
+};
+
+struct TTextInputResult {
+  bool accepted = false;
+  QString value;
+  bool remember = false;
+};
+
+struct TDateInputRequest {
+  QString caption = QStringLiteral("Date input");
+  QDate value;
+};
+
+struct TDateInputResult {
+  bool accepted = false;
+  QDate value;
+};
+
+// A file dialog: title, default extension ("xls", no dot), filter in the program's own form
+// ("MSExcel (xls)|*.xls", pairs of description and pattern separated by "|"), the folder it
+// starts in and the file name proposed.
+struct TFileRequest {
+  QString title;
+  QString defaultExt;
+  QString filter;
+  QString startFolder;
+  QString proposedName;
+};
+
+// A progress window: the caller sets the caption and the bar's maximum, moves the bar, and
+// the window is repainted after each step. Destroying the object closes the window.
+class TProgress {
+public:
+  virtual ~TProgress() = default;
+  virtual void setMaximum(int max) = 0;
+  virtual void setPosition(int pos) = 0;
+  virtual void setText(const QString& text) = 0;  // optional text line below the bar
+};
+
+class TPrompter {
+public:
+  virtual ~TPrompter() = default;
+
+  virtual void message(const QString& text, TMsgKind kind = TMsgKind::Info) = 0;
+  virtual TAnswer question(const QString& text, TQuestionButtons buttons = TQuestionButtons::YesNo) = 0;
+  virtual TTextInputResult inputText(const TTextInputRequest& request) = 0;
+  virtual TDateInputResult inputDate(const TDateInputRequest& request) = 0;
+  // Empty text when the user cancels.
+  virtual QString openFile(const TFileRequest& request) = 0;
+  virtual QString saveFile(const TFileRequest& request) = 0;
+  virtual std::unique_ptr<TProgress> progress(const QString& caption, int max) = 0;
+  // A short audible signal (the SQL editor's search beeps when nothing is found).
+  virtual void beep() {}
+};
+
+// The process-wide prompter. Never null: until one is installed, a silent prompter answers
+// No / Cancel and shows nothing.
+TPrompter& prompter();
+// Installs a prompter (not owned) and returns the previous one; null restores the silent one.
+TPrompter* setPrompter(TPrompter* p);
+
+// Shorthands used throughout the program.
+inline void ShowMessage(const QString& text) { prompter().message(text, TMsgKind::Info); }
+inline void ShowError(const QString& text) { prompter().message(text, TMsgKind::Error); }
+inline bool AskYesNo(const QString& text) { return prompter().question(text) == TAnswer::Yes; }
+
+// The "Are you sure?" rule: the question is put only while the Idiotic setting equals 1;
+// otherwise the command goes on as if the user had answered Yes.
+bool Confirm(const QString& text);

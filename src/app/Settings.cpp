@@ -1,0 +1,6 @@
+#include "app/Settings.h"
+
+TSettings& Settings() {
+  static TSettings settings;
+  return settings;
+}

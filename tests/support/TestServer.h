@@ -1,0 +1,27 @@
+#pragma once
+// The throwaway MariaDB server that the test run started (scripts/testdb.sh). Tests read its
+// address here and set up their fixtures through the plain client library, so that a fixture
+// never depends on the code under test.
+#include <QString>
+#include <QStringList>
+
+struct TestServer {
+  QString host;
+  int port = 0;
+  QString user;
+  QString password;
+
+  // The server of this test run; fails the test program when none was started.
+  static const TestServer& get();
+
+  // Runs statements (separated by ";" at line ends is NOT assumed: one statement per item)
+  // as root; throws std::runtime_error with the server's message on failure.
+  void exec(const QString& sql, const QString& database = {}) const;
+  void exec(const QStringList& statements, const QString& database = {}) const;
+  // First column of every row of a query.
+  QStringList column(const QString& sql, const QString& database = {}) const;
+  // The single value of a query ("" for NULL or no row).
+  QString value(const QString& sql, const QString& database = {}) const;
+  // Drops and creates a database for one test.
+  void freshDatabase(const QString& name) const;
+};
