@@ -1,0 +1,67 @@
+#include "app/Options.h"
+
+#include "app/Paths.h"
+#include "app/Prompt.h"
+#include "app/RegistryKeys.h"
+#include "app/Settings.h"
+#include "app/SettingsStore.h"
+
+#include <QDir>
+
+namespace {
+
+// Read when present, otherwise write the in-memory value back as the stored default.
+void syncInteger(TRegistry& reg, const QString& name, int& value) {
+  if (reg.ValueExists(name))
+    value = reg.ReadInteger(name, value);
+  else
+    reg.WriteInteger(name, value);
+}
+
+void syncString(TRegistry& reg, const QString& name, QString& value) {
+  if (reg.ValueExists(name))
+    value = reg.ReadString(name, value);
+  else
+    reg.WriteString(name, value);
+}
+
+void syncBool(TRegistry& reg, const QString& name, bool& value) {
+  if (reg.ValueExists(name))
+    value = reg.ReadBool(name, value);
+  else
+    reg.WriteBool(name, value);
+}
+
+}  // namespace
+
+bool LoadOptions() {
+  TSettings& s = Settings();
+  if (s.SQLFolder.isEmpty()) s.SQLFolder = DefaultSQLFolder();
+
+  TRegistry reg;
+  if (!reg.OpenKey(RegOptionsKey, true)) return false;
+
+  syncInteger(reg, QStringLiteral("Idiotic"), s.Idiotic);
+  syncString(reg, QStringLiteral("SQLFolder"), s.SQLFolder);
+  syncInteger(reg, QStringLiteral("SyntaxHighlight"), s.SyntaxHighlight);
+  syncInteger(reg, QStringLiteral("ExpandSql"), s.ExpandSql);
+  syncInteger(reg, QStringLiteral("HideInactive"), s.HideInactive);
+  syncInteger(reg, QStringLiteral("HidePeriod"), s.HidePeriod);
+  syncInteger(reg, QStringLiteral("SplashPeriod"), s.SplashPeriod);
+
+  s.LayoutsFolder = LayoutsFolderPath();
+  s.ReportsFolder = ReportsFolderPath();
+
+  // The layouts folder is made one level deep, beside the program.
+  if (!QDir(s.LayoutsFolder).exists() && !QDir().mkdir(s.LayoutsFolder)) {
+    ShowError(QStringLiteral("Can't create Layout save folder!!"));
+    return false;
+  }
+
+  syncString(reg, QStringLiteral("KeyPrefix"), s.KeyPrefix);
+  syncString(reg, QStringLiteral("ParamBegin"), s.ParamBegin);
+  syncString(reg, QStringLiteral("ParamEnd"), s.ParamEnd);
+  syncInteger(reg, QStringLiteral("FireReport"), s.FireReport);
+  syncBool(reg, QStringLiteral("PopupStruct"), s.PopupStruct);
+  return true;
+}
