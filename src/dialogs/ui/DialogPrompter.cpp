@@ -1,0 +1,103 @@
+#include "dialogs/ui/DialogPrompter.h"
+
+#include "dialogs/FileFilter.h"
+#include "dialogs/ui/frmDateInput.h"
+#include "dialogs/ui/frmProgress.h"
+#include "dialogs/ui/frmTextInput.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+class TWindowProgress : public TProgress {
+public:
+  TWindowProgress(QWidget* over, const QString& caption, int max) : window_(new TfrmProgress(over)) {
+    window_->setCaption(caption);
+    window_->setMaximum(max);
+    window_->show();
+    window_->raise();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  ~TWindowProgress() override { delete window_.data(); }
+  void setMaximum(int max) override {
+    if (window_) window_->setMaximum(max);
+  }
+  void setPosition(int pos) override {
+    if (window_) window_->setPosition(pos);
+  }
+  void setText(const QString& text) override {
+    if (window_) window_->setText(text);
+  }
+
+private:
+  QPointer<TfrmProgress> window_;  // gone when the main window that owns it was destroyed
+};
+
+}  // namespace
+
+QString TDialogPrompter::messageTitle() {
+  const QString name = QGuiApplication::applicationDisplayName();
+  return name.isEmpty() ? QStringLiteral("Trellisa") : name;
+}
+
+QWidget* TDialogPrompter::parentWidget() const {
+  if (QWidget* active = QApplication::activeModalWidget()) return active;
+  if (mainWindow_) return mainWindow_;
+  return QApplication::activeWindow();
+}
+
+void TDialogPrompter::message(const QString& text, TMsgKind kind) {
+  QMessageBox::Icon icon = QMessageBox::Information;
+  if (kind == TMsgKind::Warning) icon = QMessageBox::Warning;
+  if (kind == TMsgKind::Error) icon = QMessageBox::Critical;
+  QMessageBox box(icon, messageTitle(), text, QMessageBox::Ok, parentWidget());
+  box.exec();
+}
+
+TAnswer TDialogPrompter::question(const QString& text, TQuestionButtons buttons) {
+  const bool yesNo = buttons == TQuestionButtons::YesNo;
+  QMessageBox box(QMessageBox::Question, messageTitle(), text,
+                  yesNo ? (QMessageBox::Yes | QMessageBox::No) : (QMessageBox::Ok | QMessageBox::Cancel),
+                  parentWidget());
+  box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+  box.setEscapeButton(yesNo ? QMessageBox::No : QMessageBox::Cancel);
+  const int answer = box.exec();
+  if (yesNo) return answer == QMessageBox::Yes ? TAnswer::Yes : TAnswer::No;
+  return answer == QMessageBox::Ok ? TAnswer::Ok : TAnswer::Cancel;
+}
+
+TTextInputResult TDialogPrompter::inputText(const TTextInputRequest& request) {
+  return TfrmTextInput::Ask(request, parentWidget());
+}
+
+TDateInputResult TDialogPrompter::inputDate(const TDateInputRequest& request) {
+  return TfrmDateInput::Ask(request, parentWidget());
+}
+
+QString TDialogPrompter::chooseFile(const TFileRequest& request, bool save) {
+  QFileDialog dlg(parentWidget(), request.title, request.startFolder);
+  dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dlg.setNameFilters(QtNameFilters(request.filter));
+  QString ext = request.defaultExt;
+  while (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
+  dlg.setDefaultSuffix(ext);
+  if (!request.proposedName.isEmpty()) dlg.selectFile(request.proposedName);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+  return ApplyDefaultExt(dlg.selectedFiles().constFirst(), ext,
+                         save ? TFileDialogMode::Save : TFileDialogMode::Open);
+}
+
+QString TDialogPrompter::openFile(const TFileRequest& request) { return chooseFile(request, false); }
+
+QString TDialogPrompter::saveFile(const TFileRequest& request) { return chooseFile(request, true); }
+
+std::unique_ptr<TProgress> TDialogPrompter::progress(const QString& caption, int max) {
+  return std::make_unique<TWindowProgress>(mainWindow_ ? mainWindow_.data() : QApplication::activeWindow(), caption,
+                                           max);
+}
+
+void TDialogPrompter::beep() { QApplication::beep(); }

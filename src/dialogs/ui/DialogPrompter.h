@@ -1,0 +1,31 @@
+#pragma once
+// The prompter of the running program: every message, question, input, file choice and
+// progress window is a real dialog. Install it once at start-up (setPrompter) and tell it the
+// main window, over which its dialogs and progress windows open.
+#include "app/Prompt.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class TDialogPrompter : public TPrompter {
+public:
+  explicit TDialogPrompter(QWidget* mainWindow = nullptr) : mainWindow_(mainWindow) {}
+  void setMainWindow(QWidget* mainWindow) { mainWindow_ = mainWindow; }
+
+  void message(const QString& text, TMsgKind kind) override;
+  TAnswer question(const QString& text, TQuestionButtons buttons) override;
+  TTextInputResult inputText(const TTextInputRequest& request) override;
+  TDateInputResult inputDate(const TDateInputRequest& request) override;
+  QString openFile(const TFileRequest& request) override;
+  QString saveFile(const TFileRequest& request) override;
+  std::unique_ptr<TProgress> progress(const QString& caption, int max) override;
+  void beep() override;
+
+  // The title of message boxes: the application's display name, "Trellisa" without one.
+  static QString messageTitle();
+
+private:
+  QWidget* parentWidget() const;
+  QString chooseFile(const TFileRequest& request, bool save);
+  QPointer<QWidget> mainWindow_;
+};
