@@ -1,0 +1,15 @@
+#include "app/ui/ObjectWindow.h"
+
+#include <QCloseEvent>
+
+TObjectWindow::TObjectWindow(TWindowKind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
+  setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void TObjectWindow::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (event->isAccepted() && notifyOnClose_ && !notified_) {
+    notified_ = true;
+    emit windowClosing(this);
+  }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The base of every object window shown inside the main window (table data, SQL editor,
+// reports, routine editors, designs, and the result windows of the administration views).
+// A window is identified by its caption (windowTitle), keeps the tree item it was opened for,
+// and tells the main window when it closes so that the item's "shown" flag, its Window-menu
+// entry and its bottom-strip button go away.
+#include "tree/TreeModel.h"
+
+#include <QPointer>
+#include <QWidget>
+
+enum class TWindowKind { Table, Sql, Report, Trigger, Procedure, Function, Design, Other };
+
+class TObjectWindow : public QWidget {
+  Q_OBJECT
+public:
+  explicit TObjectWindow(TWindowKind kind, QWidget* parent = nullptr);
+
+  TWindowKind windowKind() const { return kind_; }
+  // The tree item the window was opened for; null for windows without one, and once the item
+  // has been deleted.
+  TTreeItem* TreeNode() const { return treeNode_; }
+  void setTreeNode(TTreeItem* item) { treeNode_ = item; }
+  TNode* node() const { return treeNode_ ? treeNode_->node() : nullptr; }
+
+  // At shut-down windows are destroyed without their close notifications.
+  void suppressCloseNotification() { notifyOnClose_ = false; }
+
+signals:
+  // Emitted once when the window closes (not at shut-down).
+  void windowClosing(TObjectWindow* window);
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  TWindowKind kind_;
+  QPointer<TTreeItem> treeNode_;
+  bool notifyOnClose_ = true;
+  bool notified_ = false;
+};
