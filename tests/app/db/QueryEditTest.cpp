@@ -1,0 +1,280 @@
+// Writing edits of a one-table result back: post, insert and delete, with and without a key.
+#include "DbTestUtil.h"
+#include "app/db/MyQuery.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kVanished = "The row was changed or deleted by another user; nothing was written.";
+
+QVector<QVariant> rowValues(const TMyQuery& q, int row) {
+  QVector<QVariant> v;
+  for (int c = 0; c < q.FieldCount(); ++c) v << q.cellValue(row, c);
+  return v;
+}
+
+QStringList rowTexts(const TMyQuery& q, int row) {
+  QStringList v;
+  for (int c = 0; c < q.FieldCount(); ++c) v << (q.cellIsNull(row, c) ? "NULL" : q.cellText(row, c));
+  return v;
+}
+
+}  // namespace
+
+class QueryEdit : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const TestServer& s = TestServer::get();
+    s.freshDatabase("tdb_db_edit");
+    s.exec(QStringList{
+               "create table keyed (id int not null auto_increment primary key, "
+               "name varchar(40) not null, note varchar(40) default 'fresh', data blob, "
+               "unique key u_name (name))",
+               "insert into keyed (name, note, data) values ('a', NULL, NULL), ('b', 'x', x'00'), "
+               "('c', '', NULL)",
+               "create table bare (a int, b varchar(20), f float)",
+               "insert into bare values (1, 'same', 0.1), (1, 'same', 0.1), (2, NULL, NULL)",
+           },
+           "tdb_db_edit");
+    pointAtTestServer(conn, "tdb_db_edit");
+  }
+  QStringList server(const QString& sql) const {
+    return TestServer::get().column(sql, "tdb_db_edit");
+  }
+  TMyConnection conn;
+};
+
+TEST_F(QueryEdit, ReadOnlyByDefaultAndOnlyForOneTable) {
+  TMyQuery q(&conn);
+  q.Open("select * from keyed order by id");
+  EXPECT_TRUE(q.readOnly());
+  EXPECT_TRUE(q.canEdit());
+  EXPECT_THROW(q.PostRow(0, rowValues(q, 0)), EMyError);
+  q.setReadOnly(false);
+  EXPECT_FALSE(q.readOnly());
+
+  for (const char* sql : {"select id, name, 1 + 1 from keyed",
+                          "select k.id, b.a from keyed k join bare b",
+                          "select k1.id, k2.name from keyed k1 join keyed k2 on k1.id = k2.id",
+                          "select count(*) from keyed", "show tables"}) {
+    TMyQuery other(&conn);
+    other.Open(QString::fromLatin1(sql));
+    EXPECT_FALSE(other.canEdit()) << sql;
+    try {
+      other.setReadOnly(false);
+      ADD_FAILURE() << "editable: " << sql;
+    } catch (const EMyError& e) {
+      EXPECT_EQ(e.message(), "This result cannot be edited: its columns do not all come from one table.");
+    }
+  }
+}
+
+TEST_F(QueryEdit, KeyedRoundTripOfPostInsertDelete) {
+  TMyQuery q(&conn);
+  q.Open("select * from keyed order by id");
+  q.setReadOnly(false);
+  MonitorRecorder rec;
+
+  // post: only the changed column is written, the row is found by its key
+  QVector<QVariant> v = rowValues(q, 0);
+  v[2] = QString("it's \"new\"");
+  q.PostRow(0, v);
+  EXPECT_TRUE(rec.texts(TMySQLMonitor::Kind::Statement)
+                  .contains("UPDATE `tdb_db_edit`.`keyed` SET `note` = 'it\\'s \\\"new\\\"' WHERE `id` = '1'"))
+      << rec.all().join("\n").toStdString();
+  EXPECT_EQ(q.cellText(0, 2), "it's \"new\"");
+  EXPECT_EQ(server("select note from keyed where id = 1"), QStringList{"it's \"new\""});
+
+  // an unchanged row sends nothing
+  rec.events.clear();
+  q.PostRow(0, rowValues(q, 0));
+  EXPECT_TRUE(rec.events.isEmpty());
+
+  // a value set to NULL, and a key change
+  v = rowValues(q, 1);
+  v[0] = 20;
+  v[2] = QVariant();
+  q.PostRow(1, v);
+  EXPECT_EQ(rowTexts(q, 1), (QStringList{"20", "b", "NULL", QString(QChar(0))}));
+  EXPECT_EQ(server("select concat(id, ':', ifnull(note, 'NULL')) from keyed where name = 'b'"),
+            QStringList{"20:NULL"});
+  // the next post finds the row by its new key
+  v[1] = "bb";
+  q.PostRow(1, v);
+  EXPECT_EQ(server("select name from keyed where id = 20"), QStringList{"bb"});
+
+  // insert: the auto-increment key is filled in and the server's default shows
+  const int row = q.InsertRow({QVariant(), "d", QVariant(), QVariant(QByteArray("\x01\x02", 2))});
+  EXPECT_EQ(row, 3);
+  EXPECT_EQ(q.RecordCount(), 4);
+  EXPECT_EQ(q.cellText(row, 0), "21");
+  EXPECT_EQ(q.cellText(row, 2), "fresh");
+  EXPECT_EQ(q.cellBytes(row, 3), QByteArray("\x01\x02", 2));
+  EXPECT_EQ(server("select concat(id, ':', name, ':', note, ':', hex(data)) from keyed where name = 'd'"),
+            QStringList{"21:d:fresh:0102"});
+
+  // delete
+  q.DeleteRow(2);  // 'c'
+  EXPECT_EQ(q.RecordCount(), 3);
+  EXPECT_EQ(q.cellText(2, 1), "d");
+  EXPECT_EQ(server("select name from keyed order by id"), (QStringList{"a", "bb", "d"}));
+
+  // the inserted row can itself be posted and deleted
+  v = rowValues(q, 2);
+  v[1] = "dd";
+  q.PostRow(2, v);
+  EXPECT_EQ(server("select name from keyed where id = 21"), QStringList{"dd"});
+  q.DeleteRow(2);
+  EXPECT_EQ(server("select name from keyed order by id"), (QStringList{"a", "bb"}));
+}
+
+TEST_F(QueryEdit, KeylessRoundTripMatchesAllValuesAndTouchesOneRow) {
+  TMyQuery q(&conn);
+  q.Open("select * from bare");
+  q.setReadOnly(false);
+  MonitorRecorder rec;
+
+  // two identical rows: exactly one changes
+  QVector<QVariant> v = rowValues(q, 0);
+  v[1] = "changed";
+  q.PostRow(0, v);
+  EXPECT_EQ(rec.texts(TMySQLMonitor::Kind::Statement).value(0).toStdString(),
+            "UPDATE `tdb_db_edit`.`bare` SET `b` = 'changed' WHERE `a` <=> '1' AND `b` <=> 'same' LIMIT 1");
+  EXPECT_EQ(server("select b from bare where a = 1 order by b"), (QStringList{"changed", "same"}));
+
+  // a row with NULLs is found NULL-safely
+  v = rowValues(q, 2);
+  v[1] = "was null";
+  q.PostRow(2, v);
+  EXPECT_EQ(server("select b from bare where a = 2"), QStringList{"was null"});
+
+  // insert of a partial row
+  const int row = q.InsertRow({3, QVariant(), QVariant()});
+  EXPECT_EQ(rowTexts(q, row), (QStringList{"3", "NULL", "NULL"}));
+  EXPECT_EQ(server("select count(*) from bare where a = 3 and b is null"), QStringList{"1"});
+
+  // delete one of the former twins
+  q.DeleteRow(1);
+  EXPECT_EQ(server("select concat(a, ':', ifnull(b, 'NULL')) from bare order by a, b"),
+            (QStringList{"1:changed", "2:was null", "3:NULL"}));
+  EXPECT_EQ(q.RecordCount(), 3);
+}
+
+TEST_F(QueryEdit, RefusedPostLeavesTheLocalRowUnchanged) {
+  TMyQuery q(&conn);
+  q.Open("select * from keyed order by id");
+  q.setReadOnly(false);
+  const QStringList before = rowTexts(q, 0);
+
+  QVector<QVariant> v = rowValues(q, 0);
+  v[1] = "b";  // unique key violation
+  try {
+    q.PostRow(0, v);
+    FAIL();
+  } catch (const EMyError& e) {
+    EXPECT_EQ(e.code(), 1062);
+    EXPECT_TRUE(e.message().startsWith("Duplicate entry 'b'")) << e.message().toStdString();
+  }
+  EXPECT_EQ(rowTexts(q, 0), before);
+
+  v[1] = QVariant();  // NOT NULL violation
+  EXPECT_THROW(q.PostRow(0, v), EMyError);
+  EXPECT_EQ(rowTexts(q, 0), before);
+
+  EXPECT_THROW(q.InsertRow({QVariant(), "a", QVariant(), QVariant()}), EMyError);
+  EXPECT_EQ(q.RecordCount(), 3);
+  EXPECT_EQ(server("select name from keyed order by id"), (QStringList{"a", "b", "c"}));
+}
+
+TEST_F(QueryEdit, RowChangedOrDeletedByAnotherUserIsAnError) {
+  TMyQuery q(&conn);
+  q.Open("select * from keyed order by id");
+  q.setReadOnly(false);
+  TMyQuery b(&conn);
+  b.Open("select * from bare");
+  b.setReadOnly(false);
+  const TestServer& s = TestServer::get();
+  s.exec(QStringList{"delete from keyed where id = 2", "update bare set b = 'other' where a = 2"},
+         "tdb_db_edit");
+
+  const QStringList before = rowTexts(q, 1);
+  QVector<QVariant> v = rowValues(q, 1);
+  v[1] = "mine";
+  for (auto action : {0, 1}) {
+    try {
+      if (action == 0) q.PostRow(1, v);
+      else q.DeleteRow(1);
+      ADD_FAILURE() << "no error for action " << action;
+    } catch (const EMyError& e) {
+      EXPECT_EQ(e.message(), kVanished);
+    }
+  }
+  EXPECT_EQ(rowTexts(q, 1), before);
+  EXPECT_EQ(q.RecordCount(), 3);
+
+  // without a key, a row whose values changed on the server is not found either
+  v = rowValues(b, 2);
+  v[0] = 5;
+  try {
+    b.PostRow(2, v);
+    FAIL();
+  } catch (const EMyError& e) {
+    EXPECT_EQ(e.message(), kVanished);
+  }
+  EXPECT_EQ(server("select count(*) from bare where a = 5"), QStringList{"0"});
+}
+
+TEST_F(QueryEdit, PostOfAValueAnotherUserAlreadySetSucceeds) {
+  // The server reports the row as found (not as unchanged), so this is no false alarm.
+  TMyQuery q(&conn);
+  q.Open("select * from keyed order by id");
+  q.setReadOnly(false);
+  TestServer::get().exec("update keyed set note = 'same' where id = 1", "tdb_db_edit");
+  QVector<QVariant> v = rowValues(q, 0);
+  v[2] = "same";
+  q.PostRow(0, v);
+  EXPECT_EQ(q.cellText(0, 2), "same");
+}
+
+TEST_F(QueryEdit, BlobAndUtf8RoundTripsExactly) {
+  QByteArray blob;
+  for (int i = 0; i < 256; ++i) blob += static_cast<char>(i);
+  blob += QByteArray("'\\\"\x1a\r\n", 7);
+  blob = blob.repeated(40);
+  const QString text = "Ünïcødé €😀 ' \" \\ ; --";
+
+  TMyQuery q(&conn);
+  q.Open("select * from keyed order by id");
+  q.setReadOnly(false);
+  const int row = q.InsertRow({QVariant(), text, QVariant(), blob});
+  EXPECT_EQ(q.cellBytes(row, 3), blob);
+  EXPECT_EQ(q.cellText(row, 1), text);
+
+  TMyQuery check(&conn);
+  check.Open("select name, data, length(data) from keyed where id = " + q.cellText(row, 0));
+  EXPECT_EQ(check.cellText(0, 1 - 1), text);
+  EXPECT_EQ(check.cellBytes(0, 1), blob);
+  EXPECT_EQ(check.cellText(0, 2), QString::number(blob.size()));
+
+  // and back through a post
+  QVector<QVariant> v = rowValues(q, row);
+  QByteArray other = blob;
+  std::reverse(other.begin(), other.end());
+  v[3] = other;
+  q.PostRow(row, v);
+  check.Open("select data from keyed where id = " + q.cellText(row, 0));
+  EXPECT_EQ(check.cellBytes(0, 0), other);
+  EXPECT_EQ(q.cellBytes(row, 3), other);
+}
+
+TEST_F(QueryEdit, WrongArgumentsAreClearErrors) {
+  TMyQuery q(&conn);
+  q.Open("select * from keyed order by id");
+  q.setReadOnly(false);
+  EXPECT_THROW(q.PostRow(0, {1, 2}), EMyError);
+  EXPECT_THROW(q.PostRow(7, rowValues(q, 0)), EMyError);
+  EXPECT_THROW(q.DeleteRow(-1), EMyError);
+  TMyQuery closed(&conn);
+  EXPECT_THROW(closed.InsertRow({}), EMyError);
+}
