@@ -1,0 +1,87 @@
+#include "tree/PasswordStore.h"
+
+#include "app/Prompt.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <qt6keychain/keychain.h>
+
+namespace {
+
+QString& service() {
+  static QString name = QStringLiteral("Trellisa");
+  return name;
+}
+bool g_enabled = true;
+bool g_noticeShown = false;
+
+// A keyring that asks the user to unlock it may take a while; one that hangs must not hang
+// the program.
+constexpr int kTimeoutMs = 60000;
+
+TKeyringStatus statusOf(QKeychain::Error error) {
+  switch (error) {
+    case QKeychain::NoError: return TKeyringStatus::Ok;
+    case QKeychain::EntryNotFound: return TKeyringStatus::NotFound;
+    default: return TKeyringStatus::Unavailable;
+  }
+}
+
+// Starts the job and waits for it to finish.
+TKeyringStatus run(QKeychain::Job& job) {
+  job.setAutoDelete(false);
+  job.setInsecureFallback(false);
+  QEventLoop loop;
+  bool finished = false;
+  QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+    finished = true;
+    loop.quit();
+  });
+  QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
+  job.start();
+  if (!finished) loop.exec();
+  if (!finished) return TKeyringStatus::Unavailable;
+  return statusOf(job.error());
+}
+
+}  // namespace
+
+void TPasswordStore::setServiceName(const QString& name) { service() = name; }
+QString TPasswordStore::serviceName() { return service(); }
+void TPasswordStore::setKeyringEnabled(bool enabled) { g_enabled = enabled; }
+bool TPasswordStore::keyringEnabled() { return g_enabled; }
+
+TKeyringStatus TPasswordStore::write(const QString& key, const QString& password) {
+  if (!g_enabled) return TKeyringStatus::Unavailable;
+  QKeychain::WritePasswordJob job(service());
+  job.setKey(key);
+  job.setTextData(password);
+  return run(job);
+}
+
+TKeyringStatus TPasswordStore::read(const QString& key, QString* password) {
+  if (!g_enabled) return TKeyringStatus::Unavailable;
+  QKeychain::ReadPasswordJob job(service());
+  job.setKey(key);
+  const TKeyringStatus status = run(job);
+  if (status == TKeyringStatus::Ok && password) *password = job.textData();
+  return status;
+}
+
+TKeyringStatus TPasswordStore::remove(const QString& key) {
+  if (!g_enabled) return TKeyringStatus::Unavailable;
+  QKeychain::DeletePasswordJob job(service());
+  job.setKey(key);
+  return run(job);
+}
+
+bool TPasswordStore::fallbackNoticeShown() { return g_noticeShown; }
+void TPasswordStore::resetFallbackNotice() { g_noticeShown = false; }
+
+void TPasswordStore::noteFallback() {
+  if (g_noticeShown) return;
+  g_noticeShown = true;
+  ShowMessage(QStringLiteral(
+      "No system keyring could be reached, so the remembered password is stored in the "
+      "program's settings only obfuscated, not encrypted."));
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Remembered server passwords in the system keyring (the Secret Service on Linux, through
+// QtKeychain). Every call waits for the keyring's answer in a local event loop, so callers
+// use it like a plain function. Where no keyring can be reached the calls report Unavailable
+// and the caller falls back to the scrambled value in the settings store.
+#include <QString>
+
+enum class TKeyringStatus { Ok, NotFound, Unavailable };
+
+class TPasswordStore {
+public:
+  // The entries live under this service name ("Trellisa"); tests use a name of their own.
+  static void setServiceName(const QString& name);
+  static QString serviceName();
+
+  // Tests switch the keyring off to see the fallback; it is on by default.
+  static void setKeyringEnabled(bool enabled);
+  static bool keyringEnabled();
+
+  // key: the registration's key path.
+  static TKeyringStatus write(const QString& key, const QString& password);
+  static TKeyringStatus read(const QString& key, QString* password);
+  static TKeyringStatus remove(const QString& key);
+
+  // The user is told once per run that a password could only be obfuscated; this tells
+  // whether that has happened (tests reset it).
+  static bool fallbackNoticeShown();
+  static void resetFallbackNotice();
+  // Shows the notice unless it was shown already in this run.
+  static void noteFallback();
+};

@@ -1,0 +1,262 @@
+#include "tree/ServerRegistry.h"
+
+#include "app/MainState.h"
+#include "app/Prompt.h"
+#include "app/SettingsStore.h"
+#include "app/WindowHost.h"
+#include "app/db/MyConnection.h"
+#include "tree/Images.h"
+#include "tree/PasswordStore.h"
+#include "tree/Scramble.h"
+#include "tree/TreeModel.h"
+#include "tree/TreeOps.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kHostName = QStringLiteral("HostName");
+const QString kHostIP = QStringLiteral("HostIP");
+const QString kHostPort = QStringLiteral("HostPort");
+const QString kHostUser = QStringLiteral("HostUser");
+const QString kHostPass = QStringLiteral("HostPass");
+const QString kRememberPass = QStringLiteral("RememberPass");
+const QString kCompress = QStringLiteral("Compress");
+const QString kPassInKeyring = QStringLiteral("PassInKeyring");
+
+QString PortOrDefault(const QString& port) { return port.isEmpty() ? QStringLiteral("3306") : port; }
+
+// The password part of a registration, into the open key.
+void WritePassword(TRegistry& reg, const QString& keyPath, const QString& password, bool remember) {
+  bool inKeyring = false;
+  QString stored;
+  if (remember) {
+    if (TPasswordStore::write(keyPath, password) == TKeyringStatus::Ok) {
+      inKeyring = true;
+    } else {
+      stored = ScrambleText(password);
+      TPasswordStore::noteFallback();
+    }
+  } else {
+    TPasswordStore::remove(keyPath);
+  }
+  reg.WriteString(kHostPass, stored);
+  reg.WriteBool(kPassInKeyring, inKeyring);
+}
+
+bool HasServerNamed(const TTreeModel& model, const QString& name) {
+  const TTreeItem* root = model.root();
+  for (int i = 0; i < root->childCount(); ++i) {
+    const auto* server = root->child(i)->as<TServerNode>();
+    if (server && server->HostName == name) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TServerValues ServerValuesOf(const TServerNode& node) {
+  TServerValues v;
+  v.HostName = node.HostName;
+  v.HostIP = node.HostIP;
+  v.HostPort = PortOrDefault(node.HostPort);
+  v.HostUser = node.HostUser;
+  v.HostPass = node.HostPass;
+  v.RememberPass = node.RememberPass;
+  v.Compress = node.Compresion;
+  return v;
+}
+
+void ApplyServerValues(TServerNode& node, const TServerValues& values) {
+  node.HostName = values.HostName;
+  node.HostIP = values.HostIP;
+  node.HostPort = PortOrDefault(values.HostPort);
+  node.HostUser = values.HostUser;
+  node.HostPass = values.HostPass;
+  node.RememberPass = values.RememberPass;
+  node.Compresion = values.Compress;
+}
+
+QString ServerKeyPath(const QString& keyName) { return RegServersKey + QLatin1Char('\\') + keyName; }
+
+QString NextServerKeyName(const QStringList& existingNames) {
+  QStringList sorted = existingNames;
+  std::sort(sorted.begin(), sorted.end());
+  qint64 number = 1;
+  if (!sorted.isEmpty()) {
+    bool ok = false;
+    const qint64 last = sorted.last().toLongLong(&ok);
+    number = (ok ? last : 0) + 1;
+  }
+  auto taken = [&](const QString& name) {
+    return std::any_of(existingNames.begin(), existingNames.end(), [&](const QString& n) {
+      if (n.compare(name, Qt::CaseInsensitive) == 0) return true;
+      bool ok = false;
+      const qint64 value = n.toLongLong(&ok);
+      return ok && value == name.toLongLong();
+    });
+  };
+  QString name = PadLeft(QString::number(number), QStringLiteral("0"), 5);
+  while (taken(name)) name = PadLeft(QString::number(++number), QStringLiteral("0"), 5);
+  return name;
+}
+
+bool ReadServerRegistration(const QString& keyName, TServerValues* values) {
+  const QString keyPath = ServerKeyPath(keyName);
+  TRegistry reg;
+  if (!reg.OpenKey(keyPath, true)) return false;
+  TServerValues v;
+  v.HostName = reg.ReadString(kHostName);
+  v.HostIP = reg.ReadString(kHostIP);
+  v.HostPort = PortOrDefault(reg.ReadString(kHostPort));
+  v.HostUser = reg.ReadString(kHostUser);
+  v.HostPass = reg.ReadString(kHostPass);
+  v.Compress = reg.ReadBool(kCompress, false);
+  if (reg.ValueExists(kRememberPass)) {
+    v.RememberPass = reg.ReadBool(kRememberPass, false);
+    v.HostUser = UnscrambleText(v.HostUser);
+    v.HostPass = UnscrambleText(v.HostPass);
+    if (reg.ReadBool(kPassInKeyring, false)) {
+      QString password;
+      if (TPasswordStore::read(keyPath, &password) == TKeyringStatus::Ok) {
+        v.HostPass = password;
+      } else {
+        v.HostPass.clear();
+        v.RememberPass = false;
+      }
+    }
+  } else {
+    v.RememberPass = false;
+  }
+  *values = v;
+  return true;
+}
+
+bool WriteServerRegistration(const QString& keyPath, const TServerValues& values) {
+  TRegistry reg;
+  if (!reg.OpenKey(keyPath, true)) return false;
+  reg.WriteString(kHostName, values.HostName);
+  reg.WriteString(kHostIP, values.HostIP);
+  reg.WriteString(kHostPort, values.HostPort);
+  reg.WriteString(kHostUser, ScrambleText(values.HostUser));
+  WritePassword(reg, keyPath, values.HostPass, values.RememberPass);
+  reg.WriteBool(kRememberPass, values.RememberPass);
+  reg.WriteBool(kCompress, values.Compress);
+  return true;
+}
+
+bool WriteServerCredentials(const QString& keyPath, const QString& user, const QString& password,
+                            bool remember) {
+  TRegistry reg;
+  if (!reg.OpenKey(keyPath, true)) return false;
+  reg.WriteString(kHostUser, ScrambleText(user));
+  WritePassword(reg, keyPath, password, remember);
+  reg.WriteBool(kRememberPass, remember);
+  return true;
+}
+
+void DeleteServerRegistration(const QString& keyPath) {
+  TRegistry reg;
+  if (reg.KeyExists(keyPath)) reg.DeleteKey(keyPath);
+  TPasswordStore::remove(keyPath);
+}
+
+bool LoadServerItems(TTreeModel& model) {
+  model.deleteChildren(model.root());
+  QStringList names;
+  {
+    TRegistry reg;
+    if (reg.OpenKey(RegServersKey, true)) names = reg.GetKeyNames();
+  }
+  if (!model.root() || model.root()->text() != QLatin1String("Ostrel")) {
+    ShowMessage(QStringLiteral("Can't locate root node!"));
+    return false;
+  }
+  for (const QString& name : names) {
+    TServerValues v;
+    if (!ReadServerRegistration(name, &v)) continue;
+    if (HasServerNamed(model, v.HostName))
+      ShowMessage(QStringLiteral("Server name is not unique [") + v.HostName +
+                  QStringLiteral("]! This may cause serious troubles(tm)!!"));
+    auto node = std::make_unique<TServerNode>();
+    ApplyServerValues(*node, v);
+    node->HostRegNumber = ServerKeyPath(name);
+    node->InitDone = false;
+    model.addChild(model.root(), v.HostName, std::move(node), ImgServer);
+  }
+  return true;
+}
+
+TAddServerResult AddServerRegistration(const TTreeModel& model, const TServerValues& values, QString* keyPath) {
+  if (values.HostName.isEmpty() || values.HostIP.isEmpty() || values.HostUser.isEmpty()) {
+    ShowMessage(QStringLiteral("Incomplete server specification! Server nor added!!"));
+    return TAddServerResult::Incomplete;
+  }
+  if (HasServerNamed(model, values.HostName)) {
+    ShowMessage(QStringLiteral("Server name is not unique [") + values.HostName +
+                QStringLiteral("]! This may cause serious troubles(tm)! You are NOT allowed to do this!!"));
+    return TAddServerResult::Duplicate;
+  }
+  QStringList names;
+  {
+    TRegistry reg;
+    if (reg.OpenKey(RegServersKey, true)) names = reg.GetKeyNames();
+  }
+  const QString path = ServerKeyPath(NextServerKeyName(names));
+  {
+    TRegistry reg;
+    reg.CreateKey(path);
+  }
+  WriteServerRegistration(path, values);
+  if (keyPath) *keyPath = path;
+  return TAddServerResult::Added;
+}
+
+bool RemoveServer(TTreeModel& model, TTreeItem* serverItem) {
+  auto* server = serverItem ? serverItem->as<TServerNode>() : nullptr;
+  if (!server) return false;
+  if (!Confirm(QStringLiteral("You are going to remove the server [") + server->HostName +
+               QStringLiteral("]! This action will REALLY remove the server from the tree!!") +
+               QStringLiteral("\r\n\r\nAre you sure?")))
+    return false;
+  DeleteServerRegistration(server->HostRegNumber);
+  model.deleteItem(serverItem);
+  return true;
+}
+
+TEditServerResult EditServerProperties(TMainState& state, TTreeItem* serverItem, const TServerValues& values,
+                                       const std::function<void(TTreeItem*)>& connectServer) {
+  auto* server = serverItem ? serverItem->as<TServerNode>() : nullptr;
+  if (!server) return TEditServerResult::Unchanged;
+  if (values == ServerValuesOf(*server)) return TEditServerResult::Unchanged;
+  if (!Confirm(QStringLiteral("You have changed the server properties! This will close all open databases, "
+                              "tables and SQL objects on that server!!\r\n\r\nAre you sure?")))
+    return TEditServerResult::Refused;
+
+  WriteServerRegistration(server->HostRegNumber, values);
+  ApplyServerValues(*server, values);
+  if (serverItem->childCount() == 0) return TEditServerResult::Saved;
+
+  // The windows of this server: their captions begin with the server's caption and a dot.
+  if (TWindowHost* host = state.host()) {
+    const QString prefix = serverItem->text() + QLatin1Char('.');
+    for (const QString& caption : host->windowCaptions())
+      if (caption.startsWith(prefix)) host->closeWindow(caption);
+  }
+  state.tree().deleteChildren(serverItem);
+  server->InitDone = false;
+  try {
+    TMyConnection& conn = state.tmpConn();
+    conn.setConnected(false);
+    conn.setServer(server->HostIP);
+    conn.setDatabase(QString());
+    conn.setUsername(server->HostUser);
+    conn.setPort(PortFromText(server->HostPort));
+    conn.setPassword(server->HostPass);
+    conn.setConnected(true);
+  } catch (...) {
+    return TEditServerResult::Saved;
+  }
+  if (connectServer) connectServer(serverItem);
+  return TEditServerResult::Saved;
+}

@@ -1,0 +1,80 @@
+// Remembered passwords in a real keyring. The test run provides one (scripts/with-keyring.sh
+// sets TRELLISA_TEST_KEYRING); without it these tests are skipped.
+#include "RegistryFixture.h"
+
+#include "tree/Scramble.h"
+#include "tree/ServerRegistry.h"
+#include "tree/TreeModel.h"
+
+namespace {
+
+class KeyringTest : public RegistryFixture {
+protected:
+  void SetUp() override {
+    RegistryFixture::SetUp();
+    if (qEnvironmentVariableIsEmpty("TRELLISA_TEST_KEYRING")) GTEST_SKIP() << "no test keyring in this run";
+    TPasswordStore::setKeyringEnabled(true);
+  }
+};
+
+}  // namespace
+
+TEST_F(KeyringTest, RememberedPasswordGoesToTheKeyringOnly) {
+  TTreeModel model;
+  TServerValues v;
+  v.HostName = "Vault";
+  v.HostIP = "db.local";
+  v.HostUser = "admin";
+  v.HostPass = "s3cret pass!";
+  v.RememberPass = true;
+  QString path;
+  ASSERT_EQ(AddServerRegistration(model, v, &path), TAddServerResult::Added);
+  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
+
+  // The store holds no usable password.
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(path, false));
+    EXPECT_EQ(reg.ReadString("HostPass"), "");
+    EXPECT_TRUE(reg.ReadBool("PassInKeyring"));
+    EXPECT_TRUE(reg.ReadBool("RememberPass"));
+  }
+  QString inKeyring;
+  ASSERT_EQ(TPasswordStore::read(path, &inKeyring), TKeyringStatus::Ok);
+  EXPECT_EQ(inKeyring, "s3cret pass!");
+
+  reloadStore();
+  ASSERT_TRUE(LoadServerItems(model));
+  auto* node = model.root()->child(0)->as<TServerNode>();
+  EXPECT_EQ(node->HostPass, "s3cret pass!");  // the keyring keeps blanks too
+  EXPECT_TRUE(node->RememberPass);
+
+  // Unticking "Remember password" takes it out of the keyring.
+  v.RememberPass = false;
+  ASSERT_TRUE(WriteServerRegistration(path, v));
+  EXPECT_EQ(TPasswordStore::read(path, &inKeyring), TKeyringStatus::NotFound);
+
+  // Removing the server removes its entry.
+  ASSERT_TRUE(WriteServerCredentials(path, "admin", "again", true));
+  ASSERT_EQ(TPasswordStore::read(path, &inKeyring), TKeyringStatus::Ok);
+  ASSERT_TRUE(LoadServerItems(model));
+  ASSERT_TRUE(RemoveServer(model, model.root()->child(0)));
+  EXPECT_EQ(TPasswordStore::read(path, &inKeyring), TKeyringStatus::NotFound);
+}
+
+TEST_F(KeyringTest, LostKeyringEntryMeansAskingAgain) {
+  TTreeModel model;
+  TServerValues v;
+  v.HostName = "Lost";
+  v.HostIP = "h";
+  v.HostUser = "u";
+  v.HostPass = "pw";
+  v.RememberPass = true;
+  QString path;
+  ASSERT_EQ(AddServerRegistration(model, v, &path), TAddServerResult::Added);
+  ASSERT_EQ(TPasswordStore::remove(path), TKeyringStatus::Ok);
+  ASSERT_TRUE(LoadServerItems(model));
+  auto* node = model.root()->child(0)->as<TServerNode>();
+  EXPECT_EQ(node->HostPass, "");
+  EXPECT_FALSE(node->RememberPass);
+}
