@@ -61,6 +61,9 @@ void TMyConnection::open() {
   const my_bool reconnect = 0;
   mysql_options(m, MYSQL_OPT_RECONNECT, &reconnect);
   mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  // Always the registered address and port, also for "localhost" (no local socket).
+  const unsigned int protocol = MYSQL_PROTOCOL_TCP;
+  mysql_options(m, MYSQL_OPT_PROTOCOL, &protocol);
   if (compress_) mysql_options(m, MYSQL_OPT_COMPRESS, nullptr);
 
   TMySQLMonitor::instance().connectEvent(QStringLiteral("Connect: ") + describe());

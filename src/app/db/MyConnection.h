@@ -1,4 +1,13 @@
 #pragma once
+// The database access layer (src/app/db), the program's only way to talk to servers:
+//   MyError.h       EMyError, the one exception type
+//   MyConnection.h  TMyConnection (this file), PortFromText
+//   MyQuery.h       TMyQuery: results, random access for grids, editable one-table results
+//   MyField.h       TMyField: column descriptions and value conversions
+//   MyScript.h      TMyScript: multi-statement texts (ScriptSplitter.h cuts them)
+//   MySQLMonitor.h  TMySQLMonitor: every statement and event, for the history log
+//   SqlQuote.h      QuoteName / QuoteValue / QuoteLikePattern for SQL the program builds
+//
 // TMyConnection: one connection to a MySQL/MariaDB server (MariaDB Connector/C underneath).
 //
 //   TMyConnection c;
@@ -7,10 +16,11 @@
 //   c.setConnected(true);            // throws EMyError with the server's/system's message
 //   c.ExecSQL("drop table t");       // opens a closed connection first
 //
-// The connection uses utf8mb4, a connect timeout of a few seconds (an unreachable host fails
-// quickly), no automatic reconnect, and reports matched rather than changed rows for UPDATE
-// (so an UPDATE that finds its row but changes nothing counts 1). When the server goes away
-// the connection closes itself: connected() turns false and the next statement reopens it.
+// The connection uses TCP to Server:Port (also for "localhost"), utf8mb4, a connect timeout
+// of a few seconds (an unreachable host fails quickly), no automatic reconnect, and reports
+// matched rather than changed rows for UPDATE (an UPDATE that finds its row but changes
+// nothing counts 1). When the server goes away the connection closes itself: connected()
+// turns false and the next statement reopens it.
 // Every statement, connect, disconnect and error passes through TMySQLMonitor.
 #include "app/db/MyError.h"
 

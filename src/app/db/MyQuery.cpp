@@ -15,28 +15,32 @@ struct TMyQuery::OwnedRow {
 // ---------------------------------------------------------------------------------------------
 // TMyFieldRef
 
+bool TMyFieldRef::onRow() const { return !q_->Eof() && col_ >= 0 && col_ < q_->FieldCount(); }
+
 QString TMyFieldRef::AsString() const {
-  if (q_->Eof()) return QString();
+  if (!onRow()) return QString();
   return q_->cellText(q_->cur_, col_);
 }
 
 QVariant TMyFieldRef::Value() const {
-  if (q_->Eof()) return QVariant();
+  if (!onRow()) return QVariant();
   return q_->cellValue(q_->cur_, col_);
 }
 
-bool TMyFieldRef::IsNull() const { return q_->Eof() || q_->cellIsNull(q_->cur_, col_); }
+bool TMyFieldRef::IsNull() const { return !onRow() || q_->cellIsNull(q_->cur_, col_); }
 
 qint64 TMyFieldRef::AsInteger() const { return AsString().trimmed().toLongLong(); }
 
 double TMyFieldRef::AsFloat() const { return AsString().trimmed().toDouble(); }
 
 QByteArray TMyFieldRef::AsBytes() const {
-  if (q_->Eof()) return QByteArray();
+  if (!onRow()) return QByteArray();
   return q_->cellBytes(q_->cur_, col_);
 }
 
-QString TMyFieldRef::Name() const { return q_->FieldName(col_); }
+QString TMyFieldRef::Name() const {
+  return col_ >= 0 && col_ < q_->FieldCount() ? q_->FieldName(col_) : QString();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Opening and closing

@@ -33,7 +33,8 @@
 class TMyQuery;
 struct TEditTable;
 
-// One column of the current row (FieldByName / Fields). Reads on no current row give "" / NULL.
+// One column of the current row (FieldByName / Fields). Reads with no current row, or of a
+// column that does not exist, give "" / NULL.
 class TMyFieldRef {
 public:
   TMyFieldRef(const TMyQuery* query, int column) : q_(query), col_(column) {}
@@ -47,6 +48,7 @@ public:
   int Index() const { return col_; }
 
 private:
+  bool onRow() const;
   const TMyQuery* q_;
   int col_;
 };

@@ -36,3 +36,16 @@ private:
 
   bool active_ = true;
 };
+
+// Switches the monitor off for its lifetime and restores the previous state afterwards, also
+// when the work in between throws.
+class TMonitorOff {
+public:
+  TMonitorOff() : was_(TMySQLMonitor::instance().active()) { TMySQLMonitor::instance().setActive(false); }
+  ~TMonitorOff() { TMySQLMonitor::instance().setActive(was_); }
+  TMonitorOff(const TMonitorOff&) = delete;
+  TMonitorOff& operator=(const TMonitorOff&) = delete;
+
+private:
+  bool was_;
+};

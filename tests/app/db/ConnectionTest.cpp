@@ -63,6 +63,15 @@ TEST(Connection, OpensClosesAndReopens) {
   EXPECT_NE(c.connectionId(), firstId);
 }
 
+TEST(Connection, LocalhostMeansTcpToTheGivenPort) {
+  TMyConnection c;
+  pointAtTestServer(c);
+  c.setServer("localhost");
+  TMyQuery q(&c);
+  q.Open("select @@port");
+  EXPECT_EQ(q.cellText(0, 0).toInt(), TestServer::get().port);
+}
+
 TEST(Connection, SessionIsUtf8mb4AndCompressionWorks) {
   for (bool compress : {false, true}) {
     TMyConnection c;

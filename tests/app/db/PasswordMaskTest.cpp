@@ -107,4 +107,15 @@ TEST(MySQLMonitor, SwitchedOffPassesNothingAndOnAgainResumes) {
   TMySQLMonitor::instance().setActive(true);
   c.ExecSQL("SELECT 'on again'");
   EXPECT_EQ(rec.all(), QStringList{"SELECT 'on again'"});
+
+  // The scoped switch restores the monitor also when the work fails.
+  rec.events.clear();
+  try {
+    TMonitorOff off;
+    EXPECT_FALSE(TMySQLMonitor::instance().active());
+    c.ExecSQL("SELEC 'failing while off'");
+  } catch (const EMyError&) {
+  }
+  EXPECT_TRUE(TMySQLMonitor::instance().active());
+  EXPECT_TRUE(rec.events.isEmpty());
 }
