@@ -1,0 +1,257 @@
+#include "windows/sql/SavedSql.h"
+
+#include "app/MainState.h"
+#include "app/Prompt.h"
+#include "app/Settings.h"
+#include "app/WindowHost.h"
+#include "tree/Images.h"
+#include "tree/TreeModel.h"
+#include "tree/TreeOps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kDeleted = QStringLiteral(".deleted");
+
+bool RenameFile(const QString& from, const QString& to) {
+  // Never over an existing file: a deleted object of the same name stays as it is.
+  if (QFileInfo::exists(to)) return false;
+  return QFile::rename(from, to);
+}
+
+}  // namespace
+
+// --- Files ---
+
+QString SqlObjectFile(const QString& sqlFolder, const QString& folderPath, const QString& name) {
+  return sqlFolder + folderPath + u'.' + name + QStringLiteral(".sql");
+}
+
+bool IsValidSqlName(const QString& name) {
+  if (name.isEmpty()) return false;
+  static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+  for (QChar c : name)
+    if (forbidden.contains(c)) return false;
+  return true;
+}
+
+QString SqlObjectPath(const QString& folderPath, const QString& name) { return folderPath.chopped(qMin<qsizetype>(3, folderPath.size())) + name; }
+
+std::optional<QStringList> ReadTextLines(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  QString text = QString::fromUtf8(f.readAll());
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  if (text.isEmpty()) return QStringList();
+  if (text.endsWith(u'\n')) text.chop(1);
+  return text.split(u'\n');
+}
+
+bool WriteTextLines(const QString& path, const QStringList& lines, QString* error) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (error) *error = f.errorString();
+    return false;
+  }
+  QByteArray data;
+  for (const QString& line : lines) data += line.toUtf8() + "\r\n";
+  if (f.write(data) != data.size() || !f.flush()) {
+    if (error) *error = f.errorString();
+    return false;
+  }
+  f.close();
+  return true;
+}
+
+TTreeItem* AddSqlObjectItem(TTreeModel& tree, TTreeItem* folderItem, const QString& name, const QStringList& lines) {
+  auto node = std::make_unique<TSQLNode>();
+  node->Name = name;
+  node->SqlList = lines;
+  node->TreePath = ObjectPath(folderItem, QStringLiteral("TSQLNode"), name);
+  return tree.addChild(folderItem, name, std::move(node), ImgSqlObject);
+}
+
+// --- The window's object ---
+
+TSqlWindowObject::TSqlWindowObject(const QString& folderPath, TTreeItem* objectItem)
+    : folderPath_(folderPath), treeNode_(objectItem) {
+  if (objectItem) object_ = objectItem->as<TSQLNode>();
+}
+
+TSqlWindowObject::~TSqlWindowObject() = default;
+
+TSQLNode* TSqlWindowObject::object() {
+  if (!object_) {
+    // A new window, or the tree item of the object went away: a fresh object of the window.
+    own_ = std::make_unique<TSQLNode>();
+    object_ = own_.get();
+  }
+  return object_;
+}
+
+QString TSqlWindowObject::name() { return object()->Name; }
+
+// --- Save ---
+
+bool SaveSqlObject(TTreeModel& tree, TSqlWindowObject& window, const QStringList& lines, const QString& text,
+                   QString* caption) {
+  TSQLNode* object = window.object();
+  const QString P = window.folderPath_;
+  const QString oldName = object->Name;
+
+  TTextInputRequest request;
+  request.caption = QStringLiteral("Input SQL name");
+  request.value = oldName.isEmpty() ? QStringLiteral("sqlname") : oldName;
+  const TTextInputResult answer = prompter().inputText(request);
+  if (!answer.accepted) return false;
+  const QString N = answer.value;
+  if (!IsValidSqlName(N)) {
+    ShowError(QStringLiteral("Empty name or illegal character in name!!"));
+    return false;
+  }
+
+  const QString folder = Settings().SQLFolder;
+  if (!QDir(folder).exists() && !QDir().mkdir(folder)) {
+    ShowError(QStringLiteral("Can't create SQL save folder!!"));
+    return false;
+  }
+
+  const QString file = SqlObjectFile(folder, P, N);
+  if (QFileInfo::exists(file) &&
+      prompter().question(QStringLiteral("Overwrite existing?"), TQuestionButtons::OkCancel) != TAnswer::Ok)
+    return false;
+
+  if (!oldName.isEmpty() && oldName != N) {
+    const QString oldFile = SqlObjectFile(folder, P, oldName);
+    RenameFile(oldFile, oldFile + kDeleted);  // a failure leaves things as they are
+  }
+
+  QString error;
+  if (!WriteTextLines(file, lines, &error)) {
+    ShowError(error);
+    return false;
+  }
+
+  const QString path = SqlObjectPath(P, N);
+  object->SqlList = ReadTextLines(file).value_or(lines);
+  object->Sql = text;
+  object->Name = N;
+  object->SQLShown = true;
+  object->TreePath = path;
+
+  if (TTreeItem* folderItem = FindNodeByPath(tree, P)) {
+    TTreeItem* found = nullptr;
+    for (int i = 0; i < folderItem->childCount() && !found; ++i) {
+      TSQLNode* other = folderItem->child(i)->as<TSQLNode>();
+      if (other && other->Name == N) found = folderItem->child(i);
+    }
+    if (found) {
+      tree.setText(found, N);
+      TSQLNode* other = found->as<TSQLNode>();
+      other->Sql = object->Sql;
+      other->SqlList = lines;
+      other->Name = N;
+      other->TreePath = path;
+    } else {
+      std::unique_ptr<TSQLNode> node = std::move(window.own_);
+      if (!node) {
+        // The window's object belongs to an item elsewhere: the new item gets its own copy.
+        node = std::make_unique<TSQLNode>();
+        node->Name = N;
+        node->SqlList = object->SqlList;
+        node->Sql = object->Sql;
+        node->SQLShown = true;
+        node->TreePath = path;
+      }
+      TSQLNode* added = node.get();
+      window.treeNode_ = tree.addChild(folderItem, N, std::move(node), ImgSqlObject);
+      window.object_ = added;
+    }
+    tree.repaint();
+  }
+  if (caption) *caption = path;
+  return true;
+}
+
+// --- Delete ---
+
+bool DeleteSqlObject(TMainState& state, TTreeItem* objectItem) {
+  TSQLNode* object = objectItem ? objectItem->as<TSQLNode>() : nullptr;
+  TTreeItem* folderItem = FindAncestorOfKind(objectItem, QStringLiteral("TSQLsNode"));
+  if (!object || !folderItem) return false;
+  const QString P = folderItem->as<TSQLsNode>()->TreePath;
+  const QString file = SqlObjectFile(Settings().SQLFolder, P, object->Name);
+  if (!RenameFile(file, file + kDeleted)) {
+    ShowError(QStringLiteral("Can't delete SQL object!! Please send one nasty email to mr.Pellam."));
+    return false;
+  }
+  QPointer<TTreeItem> item = objectItem;
+  if (object->SQLShown && state.host()) state.host()->closeWindow(object->TreePath);
+  if (item) state.tree().deleteItem(item);
+  state.tree().repaint();
+  return true;
+}
+
+// --- Undelete ---
+
+QStringList UndeleteCandidates(const QString& sqlFolder, const QString& folderPath) {
+  const QDir dir(sqlFolder);
+  QStringList names = dir.entryList({folderPath + QStringLiteral("*.sql.deleted")}, QDir::Files, QDir::NoSort);
+  const QStringList all = dir.entryList({QStringLiteral("*.sql.*")}, QDir::Files, QDir::NoSort);
+  for (const QString& name : all)
+    if (!names.contains(name, Qt::CaseInsensitive)) names << name;
+  return names;
+}
+
+QString SourcePrefix(const QString& fileName) {
+  const qsizetype at = fileName.indexOf(QStringLiteral(".sql."));
+  return at < 0 ? QString() : fileName.left(at + 4);
+}
+
+QString UndeleteTargetName(const QString& fileName, const QString& folderPath) {
+  QString target = folderPath + fileName.mid(SourcePrefix(fileName).size());
+  if (fileName.endsWith(kDeleted)) target.chop(kDeleted.size());
+  return target;
+}
+
+QString UndeleteObjectName(const QString& fileName) {
+  const QString rest = fileName.mid(SourcePrefix(fileName).size() + 1);
+  const qsizetype dot = rest.indexOf(u'.');
+  return dot < 0 ? rest : rest.left(dot);
+}
+
+void RestoreSqlObjects(TTreeModel& tree, TTreeItem* folderItem, const QStringList& picked) {
+  auto* folder = folderItem ? folderItem->as<TSQLsNode>() : nullptr;
+  if (!folder) return;
+  const QString dir = Settings().SQLFolder;
+  for (const QString& F : picked) {
+    const QString target = dir + UndeleteTargetName(F, folder->TreePath);
+    if (F.endsWith(kDeleted))
+      RenameFile(dir + F, target);
+    else
+      QFile::copy(dir + F, target);  // never overwrites
+    const QStringList lines = ReadTextLines(target).value_or(QStringList());
+    const QString name = UndeleteObjectName(F);
+    if (!folder->InitDone) continue;  // listed when the folder is filled
+    bool listed = false;
+    for (int i = 0; i < folderItem->childCount() && !listed; ++i) {
+      TSQLNode* other = folderItem->child(i)->as<TSQLNode>();
+      listed = other && other->Name == name;
+    }
+    if (listed) continue;  // the object is in the tree already (a live object of this database)
+    if (!AddSqlObjectItem(tree, folderItem, name, lines)) folder->InitDone = false;
+  }
+  tree.repaint();
+}
+
+void UndeleteSql(TMainState& state, TTreeItem* folderItem, const TUndeleteChooser& choose) {
+  auto* folder = folderItem ? folderItem->as<TSQLsNode>() : nullptr;
+  if (!folder) return;
+  const std::optional<QStringList> picked = choose(UndeleteCandidates(Settings().SQLFolder, folder->TreePath));
+  if (!picked) return;
+  RestoreSqlObjects(state.tree(), folderItem, *picked);
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The run state of an SQL editor window: turning the editor's lines and breakpoints into a
+// list of statements, and running them one call at a time, pausing at breakpoints.
+//
+//   idle   --Execute-->  preparation, then statements until a pause, a query, a failure or
+//                        the end of the list
+//   paused --Execute-->  the paused statement first, then on as above
+//   paused --Stop----->  idle (the remaining statements are dropped at the next Execute)
+//
+// A query always ends the run (the rows of one result are shown; statements after it are not
+// run and the user is warned). The history log gets "##########", the window caption and a
+// blank line at each preparation, then for every statement the statement itself and
+// "RR: " + rows, "AR: " + affected rows or "ERROR: " + message, each block closed by
+// "----------". The statement monitor is off while statements run, so the log holds only
+// these lines for them.
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+enum class TSqlMode { Run, Pause };
+
+struct TSqlStatement {
+  QString text;
+  TSqlMode mode = TSqlMode::Run;
+  int line = -1;  // zero-based editor line of the breakpoint of a statement in mode Pause
+  bool operator==(const TSqlStatement&) const = default;
+};
+
+struct TSqlPreparation {
+  QList<TSqlStatement> statements;  // in the order of the text
+  QList<int> removedBreakpoints;    // breakpoints on dropped comment lines, last line first
+};
+
+// The marker put before a line that holds a breakpoint: a prefix that never occurs in SQL, the
+// zero-based line index in exactly eight digits, and ">".
+QString BreakpointMarker(int line);
+
+// Lines starting with "#" or "//" are emptied (their breakpoints reported for removal); the
+// lines are joined with one blank after each, markers in front of breakpoint lines; the text is
+// cut at every ";" from the end, pieces trimmed and empty ones dropped; what is left before the
+// first ";" is the first statement, untrimmed and even when empty. Statements holding a marker
+// pause at the line of their first marker; every marker is removed.
+TSqlPreparation PrepareStatements(const QStringList& lines, const QSet<int>& breakpoints);
+
+// What a run needs from its window and its connection. The execution calls throw EMyError
+// (or another std::exception) with the server's message.
+class TSqlRunTarget {
+public:
+  virtual ~TSqlRunTarget() = default;
+  // A breakpoint on a dropped comment line goes away.
+  virtual void removeBreakpoint(int line) = 0;
+  // A statement that returns no rows, on the database's connection.
+  virtual void execCommand(const QString& sql) = 0;
+  // Rows affected by the last command.
+  virtual qint64 rowsAffected() = 0;
+  // Closes the window's query, gives it the statement, detaches the grid and opens it.
+  virtual void openQuery(const QString& sql) = 0;
+  // Shows the opened query's rows in the grid (columns from the fields, Best fit) and returns
+  // the row count.
+  virtual int showResult() = 0;
+  virtual void setStatus(const QString& text) = 0;
+  virtual QString status() const = 0;
+  // The Run and Stop buttons.
+  virtual void setResumeEnabled(bool enabled) = 0;
+  // Lets the window repaint before a statement that may take a while.
+  virtual void refreshView() {}
+};
+
+class TSqlRun {
+public:
+  explicit TSqlRun(TSqlRunTarget& target) : target_(target) {}
+
+  // The window caption (the history log's run header) and the working database ("use").
+  void setCaption(const QString& caption) { caption_ = caption; }
+  QString caption() const { return caption_; }
+  void setWorkingDatabase(const QString& name) { database_ = name; }
+  QString workingDatabase() const { return database_; }
+
+  // One Execute (the Execute and Run buttons, Ctrl+Insert, F9). When no run is active the
+  // lines and breakpoints are prepared first; while paused they are ignored.
+  void Execute(const QStringList& lines, const QSet<int>& breakpoints);
+  // Ends a paused run.
+  void Stop();
+
+  bool active() const { return active_; }
+  // The statements still to be done.
+  const QList<TSqlStatement>& statements() const { return statements_; }
+  // Elapsed milliseconds of the last call.
+  qint64 elapsed() const { return elapsed_; }
+
+  static const QString kMultipleSelects;  // the warning when a query is not the last statement
+  static const QString kRunHeader;        // "##########"
+  static const QString kBlockEnd;         // "----------"
+
+private:
+  void runStatements();
+  void endRun() {
+    active_ = false;
+    statements_.clear();
+  }
+
+  TSqlRunTarget& target_;
+  QString caption_;
+  QString database_;
+  bool active_ = false;
+  QList<TSqlStatement> statements_;
+  qint64 elapsed_ = 0;
+};
