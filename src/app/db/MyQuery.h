@@ -26,6 +26,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <vector>

@@ -161,6 +161,39 @@ TEST_F(QueryEdit, KeylessRoundTripMatchesAllValuesAndTouchesOneRow) {
   EXPECT_EQ(q.RecordCount(), 3);
 }
 
+// Without a key every original value must find its row again: typed values read back from
+// the grid cause no spurious changes, and each column type matches its own text.
+TEST_F(QueryEdit, KeylessMatchWorksForEveryColumnType) {
+  TestServer::get().exec(
+      QStringList{"create table typed (i int, u bigint unsigned, d decimal(10,3), r double, "
+                  "f float, dt date, ts datetime, tf datetime(3), tm time, y year, "
+                  "b bit(12), e enum('x','y'), s set('p','q'), t text, vb varbinary(10), "
+                  "j json, z varchar(5))",
+                  "insert into typed values (-7, 18446744073709551615, 12.500, 0.1, 0.1, "
+                  "'2024-02-29', '2024-03-31 02:30:00', '2024-01-01 00:00:00.125', '-01:02:03', "
+                  "2024, b'101010101010', 'y', 'p,q', 'tëxt', x'00ff', '{\"a\": 1}', 'old')"},
+      "tdb_db_edit");
+  TMyQuery q(&conn);
+  q.Open("select * from typed");
+  q.setReadOnly(false);
+  MonitorRecorder rec;
+  QVector<QVariant> v = rowValues(q, 0);
+  v[16] = "new";
+  q.PostRow(0, v);
+  const QStringList statements = rec.texts(TMySQLMonitor::Kind::Statement);
+  ASSERT_EQ(statements.size(), 1);
+  EXPECT_TRUE(statements[0].startsWith("UPDATE `tdb_db_edit`.`typed` SET `z` = 'new' WHERE "))
+      << statements[0].toStdString();
+  EXPECT_EQ(server("select z from typed"), QStringList{"new"});
+  // and once more, now matching the row by the values it was given
+  v = rowValues(q, 0);
+  v[16] = QVariant();
+  q.PostRow(0, v);
+  EXPECT_EQ(server("select ifnull(z, 'NULL') from typed"), QStringList{"NULL"});
+  q.DeleteRow(0);
+  EXPECT_EQ(server("select count(*) from typed"), QStringList{"0"});
+}
+
 TEST_F(QueryEdit, RefusedPostLeavesTheLocalRowUnchanged) {
   TMyQuery q(&conn);
   q.Open("select * from keyed order by id");
