@@ -16,6 +16,12 @@ namespace {
 
 const QString kDeleted = QStringLiteral(".deleted");
 
+// The SQL objects folder, with its "/" at the end.
+QString SqlFolder() {
+  const QString folder = Settings().SQLFolder;
+  return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
 bool RenameFile(const QString& from, const QString& to) {
   // Never over an existing file: a deleted object of the same name stays as it is.
   if (QFileInfo::exists(to)) return false;
@@ -114,7 +120,7 @@ bool SaveSqlObject(TTreeModel& tree, TSqlWindowObject& window, const QStringList
     return false;
   }
 
-  const QString folder = Settings().SQLFolder;
+  const QString folder = SqlFolder();
   if (!QDir(folder).exists() && !QDir().mkdir(folder)) {
     ShowError(QStringLiteral("Can't create SQL save folder!!"));
     return false;
@@ -184,7 +190,7 @@ bool DeleteSqlObject(TMainState& state, TTreeItem* objectItem) {
   TTreeItem* folderItem = FindAncestorOfKind(objectItem, QStringLiteral("TSQLsNode"));
   if (!object || !folderItem) return false;
   const QString P = folderItem->as<TSQLsNode>()->TreePath;
-  const QString file = SqlObjectFile(Settings().SQLFolder, P, object->Name);
+  const QString file = SqlObjectFile(SqlFolder(), P, object->Name);
   if (!RenameFile(file, file + kDeleted)) {
     ShowError(QStringLiteral("Can't delete SQL object!! Please send one nasty email to mr.Pellam."));
     return false;
@@ -200,7 +206,10 @@ bool DeleteSqlObject(TMainState& state, TTreeItem* objectItem) {
 
 QStringList UndeleteCandidates(const QString& sqlFolder, const QString& folderPath) {
   const QDir dir(sqlFolder);
-  QStringList names = dir.entryList({folderPath + QStringLiteral("*.sql.deleted")}, QDir::Files, QDir::NoSort);
+  // This database's deleted objects: the folder path is matched as it is, not as a pattern.
+  QStringList names;
+  for (const QString& name : dir.entryList({QStringLiteral("*.sql.deleted")}, QDir::Files, QDir::NoSort))
+    if (name.startsWith(folderPath)) names << name;
   const QStringList all = dir.entryList({QStringLiteral("*.sql.*")}, QDir::Files, QDir::NoSort);
   for (const QString& name : all)
     if (!names.contains(name, Qt::CaseInsensitive)) names << name;
@@ -219,15 +228,16 @@ QString UndeleteTargetName(const QString& fileName, const QString& folderPath) {
 }
 
 QString UndeleteObjectName(const QString& fileName) {
-  const QString rest = fileName.mid(SourcePrefix(fileName).size() + 1);
-  const qsizetype dot = rest.indexOf(u'.');
-  return dot < 0 ? rest : rest.left(dot);
+  QString rest = fileName.mid(SourcePrefix(fileName).size() + 1);
+  if (rest.endsWith(kDeleted)) rest.chop(kDeleted.size());
+  if (rest.endsWith(QStringLiteral(".sql"))) rest.chop(4);
+  return rest;
 }
 
 void RestoreSqlObjects(TTreeModel& tree, TTreeItem* folderItem, const QStringList& picked) {
   auto* folder = folderItem ? folderItem->as<TSQLsNode>() : nullptr;
   if (!folder) return;
-  const QString dir = Settings().SQLFolder;
+  const QString dir = SqlFolder();
   for (const QString& F : picked) {
     const QString target = dir + UndeleteTargetName(F, folder->TreePath);
     if (F.endsWith(kDeleted))
@@ -251,7 +261,7 @@ void RestoreSqlObjects(TTreeModel& tree, TTreeItem* folderItem, const QStringLis
 void UndeleteSql(TMainState& state, TTreeItem* folderItem, const TUndeleteChooser& choose) {
   auto* folder = folderItem ? folderItem->as<TSQLsNode>() : nullptr;
   if (!folder) return;
-  const std::optional<QStringList> picked = choose(UndeleteCandidates(Settings().SQLFolder, folder->TreePath));
+  const std::optional<QStringList> picked = choose(UndeleteCandidates(SqlFolder(), folder->TreePath));
   if (!picked) return;
   RestoreSqlObjects(state.tree(), folderItem, *picked);
 }

@@ -87,7 +87,8 @@ QString SourcePrefix(const QString& fileName);
 // The file a candidate is restored to in the folder P: its prefix replaced by P, a ".deleted"
 // ending removed (local.old.sql.q1.sql.deleted -> local.shop.sql.q1.sql).
 QString UndeleteTargetName(const QString& fileName, const QString& folderPath);
-// The object name of a candidate: after its prefix and ".", up to the next "." (q1).
+// The object name of a candidate: after its prefix and ".", without the ".sql" or
+// ".sql.deleted" ending (q1), as the folder's filling names the object of a file.
 QString UndeleteObjectName(const QString& fileName);
 // Restores the picked candidates, top to bottom, into the folder item: deleted ones are renamed
 // (and so moved to this database), live ones copied (a copy never overwrites). Items are added

@@ -58,7 +58,8 @@ TEST(SavedSqlNames, FileNamesPathsAndTheNameRule) {
   EXPECT_EQ(UndeleteTargetName("local.other.sql.q7.sql", "local.shop.sql"), "local.shop.sql.q7.sql");
   EXPECT_EQ(UndeleteTargetName("srv2.db.sql.a b.sql.deleted", "local.shop.sql"), "local.shop.sql.a b.sql");
   EXPECT_EQ(UndeleteObjectName("local.old.sql.q1.sql.deleted"), "q1");
-  EXPECT_EQ(UndeleteObjectName("local.old.sql.x.y.sql"), "x");
+  EXPECT_EQ(UndeleteObjectName("local.old.sql.x.y.sql"), "x.y");  // as the folder's filling names it
+  EXPECT_EQ(UndeleteObjectName("local.old.sql.a b.sql.deleted"), "a b");
 }
 
 TEST_F(SavedSqlTest, SaveNewThenRename) {

@@ -1,0 +1,214 @@
+#include "windows/sql/ui/SqlEditor.h"
+
+#include <Qsci/qsciapis.h>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexersql.h>
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QRegularExpression>
+
+namespace {
+
+// The words offered by keyword completion.
+const char* const kKeywords[] = {
+    "ADD", "AFTER", "ALL", "ALTER", "ANALYZE", "AND", "AS", "ASC", "AUTO_INCREMENT", "BEGIN", "BETWEEN",
+    "BIGINT", "BINARY", "BLOB", "BY", "CALL", "CASCADE", "CASE", "CHANGE", "CHAR", "CHARACTER", "CHECK",
+    "COLLATE", "COLUMN", "COLUMNS", "COMMIT", "CONCAT", "CONSTRAINT", "COUNT", "CREATE", "CROSS", "CURRENT_DATE",
+    "CURRENT_TIMESTAMP", "DATABASE", "DATABASES", "DATE", "DATETIME", "DECIMAL", "DEFAULT", "DELETE", "DESC",
+    "DESCRIBE", "DISTINCT", "DOUBLE", "DROP", "DUPLICATE", "ELSE", "END", "ENGINE", "ENUM", "EXISTS", "EXPLAIN",
+    "FIELDS", "FLOAT", "FLUSH", "FOREIGN", "FROM", "FULL", "FUNCTION", "GRANT", "GROUP", "HAVING", "IF", "IGNORE",
+    "IN", "INDEX", "INNER", "INSERT", "INT", "INTEGER", "INTERVAL", "INTO", "IS", "JOIN", "KEY", "KEYS", "KILL",
+    "LEFT", "LIKE", "LIMIT", "LOCK", "LONGBLOB", "LONGTEXT", "MAX", "MEDIUMINT", "MEDIUMTEXT", "MIN", "MODIFY",
+    "NATURAL", "NOT", "NOW", "NULL", "OFFSET", "ON", "OPTIMIZE", "OR", "ORDER", "OUTER", "PRIMARY", "PROCEDURE",
+    "PROCESSLIST", "REFERENCES", "RENAME", "REPAIR", "REPLACE", "REVOKE", "RIGHT", "ROLLBACK", "SELECT", "SET",
+    "SHOW", "SMALLINT", "START", "STATUS", "SUM", "TABLE", "TABLES", "TEXT", "THEN", "TIME", "TIMESTAMP",
+    "TINYINT", "TRANSACTION", "TRIGGER", "TRUNCATE", "UNION", "UNIQUE", "UNLOCK", "UNSIGNED", "UPDATE", "USE",
+    "USING", "VALUES", "VARCHAR", "VARIABLES", "VIEW", "WHEN", "WHERE", "WITH"};
+
+const QColor kBreakpointColor(200, 30, 30);
+const QColor kPausedColor(255, 200, 0);
+const QColor kChangedColor(240, 190, 40);
+const QColor kMarginBack(236, 236, 236);
+
+}  // namespace
+
+QString TSqlEditor::DefaultFontFamily() {
+  const QStringList families = QFontDatabase::families();
+  for (const char* wanted : {"Courier New", "Liberation Mono", "DejaVu Sans Mono"})
+    if (families.contains(QLatin1StringView(wanted), Qt::CaseInsensitive)) return QString::fromLatin1(wanted);
+  return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
+
+TSqlEditor::TSqlEditor(bool syntaxHighlight, QWidget* parent) : QsciScintilla(parent) {
+  setUtf8(true);
+  setEolMode(EolUnix);
+  setTabWidth(4);
+  setIndentationsUseTabs(false);
+  setWrapMode(WrapNone);
+  setEdgeMode(EdgeLine);
+  setEdgeColumn(80);
+  setEdgeColor(QColor(220, 220, 220));
+  setCaretLineVisible(true);
+  setCaretLineBackgroundColor(QColor(245, 248, 255));
+  setBraceMatching(SloppyBraceMatch);
+
+  // Ctrl+Insert runs the window's statements; Scintilla's copy keeps Ctrl+C.
+  if (QsciCommand* copy = standardCommands()->boundTo(Qt::CTRL | Qt::Key_Insert)) {
+    if (copy->key() == int(Qt::CTRL | Qt::Key_Insert)) copy->setKey(0);
+    if (copy->alternateKey() == int(Qt::CTRL | Qt::Key_Insert)) copy->setAlternateKey(0);
+  }
+
+  setMarginType(kMarginNumbers, NumberMargin);
+  setMarginMarkerMask(kMarginNumbers, 0);
+  setMarginType(kMarginBreakpoints, SymbolMargin);
+  setMarginWidth(kMarginBreakpoints, 16);
+  setMarginMarkerMask(kMarginBreakpoints, (1 << kMarkBreakpoint) | (1 << kMarkPaused));
+  setMarginType(kMarginChanges, SymbolMargin);
+  setMarginWidth(kMarginChanges, 4);
+  setMarginMarkerMask(kMarginChanges, 1 << kMarkChanged);
+  for (int m : {kMarginNumbers, kMarginBreakpoints, kMarginChanges}) setMarginSensitivity(m, true);
+  setMarginsBackgroundColor(kMarginBack);
+  setMarginsForegroundColor(QColor(120, 120, 120));
+
+  markerDefine(Circle, kMarkBreakpoint);
+  setMarkerBackgroundColor(kBreakpointColor, kMarkBreakpoint);
+  setMarkerForegroundColor(kBreakpointColor.darker(), kMarkBreakpoint);
+  markerDefine(RightArrow, kMarkPaused);
+  setMarkerBackgroundColor(kPausedColor, kMarkPaused);
+  setMarkerForegroundColor(kPausedColor.darker(160), kMarkPaused);
+  markerDefine(FullRectangle, kMarkChanged);
+  setMarkerBackgroundColor(kChangedColor, kMarkChanged);
+
+  connect(this, &QsciScintilla::marginClicked, this,
+          [this](int, int line, Qt::KeyboardModifiers) { emit breakpointToggleRequested(line); });
+  connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &TSqlEditor::textModified);
+  connect(this, &QsciScintilla::linesChanged, this, &TSqlEditor::updateNumberMargin);
+
+  if (syntaxHighlight) {
+    lexer_ = new QsciLexerSQL(this);
+    lexer_->setHashComments(true);
+    lexer_->setBackslashEscapes(true);
+    lexer_->setFoldComments(false);
+    auto* apis = new QsciAPIs(lexer_);
+    for (const char* word : kKeywords) apis->add(QString::fromLatin1(word));
+    apis->prepare();
+    setLexer(lexer_);
+    setAutoCompletionSource(AcsAPIs);
+    setAutoCompletionThreshold(3);
+    setAutoCompletionCaseSensitivity(false);
+    setAutoCompletionReplaceWord(true);
+  }
+
+  setEditorFont(QFont(DefaultFontFamily(), kDefaultFontSize));
+}
+
+void TSqlEditor::setEditorFont(const QFont& font) {
+  font_ = font;
+  font_.setStyleHint(QFont::Monospace);
+  if (lexer_) {
+    lexer_->setDefaultFont(font_);
+    lexer_->setFont(font_, -1);  // every style
+  } else {
+    setFont(font_);
+  }
+  setMarginsFont(font_);
+  updateNumberMargin();
+}
+
+void TSqlEditor::updateNumberMargin() {
+  // Room for four digits, more once the text is longer.
+  const int digits = qMax(4, int(QString::number(QsciScintilla::lines()).size()));
+  setMarginWidth(kMarginNumbers, QString(digits + 1, u'9'));
+}
+
+QStringList TSqlEditor::textLines() const {
+  QString t = text();
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  t.replace(u'\r', u'\n');
+  return t.split(u'\n');
+}
+
+void TSqlEditor::setPlainText(const QString& text, bool loaded) {
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  t.replace(u'\r', u'\n');
+  tracking_ = !loaded;
+  setText(t);
+  tracking_ = true;
+  if (loaded) {
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    clearChangeMarks();
+  }
+}
+
+void TSqlEditor::setTextLines(const QStringList& lines, bool loaded) { setPlainText(lines.join(u'\n'), loaded); }
+
+QSet<int> TSqlEditor::breakpoints() const {
+  QSet<int> out;
+  for (int line = markerFindNext(0, 1u << kMarkBreakpoint); line >= 0;
+       line = markerFindNext(line + 1, 1u << kMarkBreakpoint))
+    out.insert(line);
+  return out;
+}
+
+bool TSqlEditor::hasBreakpoint(int line) const { return markersAtLine(line) & (1u << kMarkBreakpoint); }
+
+void TSqlEditor::toggleBreakpoint(int line) {
+  if (line < 0 || line >= QsciScintilla::lines()) return;
+  if (text(line).trimmed().isEmpty() || hasBreakpoint(line))
+    removeBreakpoint(line);
+  else
+    markerAdd(line, kMarkBreakpoint);
+}
+
+void TSqlEditor::removeBreakpoint(int line) {
+  while (hasBreakpoint(line)) markerDelete(line, kMarkBreakpoint);
+}
+
+void TSqlEditor::setPausedLine(int line) {
+  markerDeleteAll(kMarkPaused);
+  pausedLine_ = line;
+  if (line >= 0) markerAdd(line, kMarkPaused);
+}
+
+QSet<int> TSqlEditor::changedLines() const {
+  QSet<int> out;
+  for (int line = markerFindNext(0, 1u << kMarkChanged); line >= 0; line = markerFindNext(line + 1, 1u << kMarkChanged))
+    out.insert(line);
+  return out;
+}
+
+void TSqlEditor::clearChangeMarks() {
+  pendingChanged_.clear();
+  markerDeleteAll(kMarkChanged);
+}
+
+void TSqlEditor::textModified(int position, int modificationType, const char*, int, int linesAdded, int, int, int,
+                              int, int) {
+  if (!tracking_ || !(modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))) return;
+  const int first = int(SendScintilla(SCI_LINEFROMPOSITION, position));
+  const int count = (modificationType & SC_MOD_INSERTTEXT) && linesAdded > 0 ? linesAdded : 0;
+  for (int l = first; l <= first + count; ++l) pendingChanged_.insert(l);
+  // Markers are not set while Scintilla reports a change.
+  QMetaObject::invokeMethod(this, &TSqlEditor::applyChangeMarks, Qt::QueuedConnection);
+}
+
+void TSqlEditor::applyChangeMarks() {
+  const int total = QsciScintilla::lines();
+  for (int line : std::as_const(pendingChanged_))
+    if (line < total && !(markersAtLine(line) & (1u << kMarkChanged))) markerAdd(line, kMarkChanged);
+  pendingChanged_.clear();
+}
+
+void TSqlEditor::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F5 && !event->isAutoRepeat()) {
+    int line = 0, index = 0;
+    getCursorPosition(&line, &index);
+    emit breakpointToggleRequested(line);
+    event->accept();
+    return;
+  }
+  QsciScintilla::keyReleaseEvent(event);
+}

@@ -1,0 +1,105 @@
+#include "windows/sql/ui/SqlWindows.h"
+
+#include "app/MainState.h"
+#include "app/Prompt.h"
+#include "app/ui/ObjectWindows.h"
+#include "tree/Nodes.h"
+#include "tree/TreeModel.h"
+#include "tree/TreeOps.h"
+#include "windows/sql/SavedSql.h"
+#include "windows/sql/ui/SqlEditor.h"
+#include "windows/sql/ui/frmSql.h"
+#include "windows/sql/ui/frmUndelete.h"
+
+#include <QMdiSubWindow>
+#include <QTimer>
+
+namespace {
+
+// The path of the database's "sql" folder: the folder item's own path, or the one it gets
+// when the database is opened.
+QString SqlFolderPath(TTreeItem* databaseItem) {
+  for (int i = 0; i < databaseItem->childCount(); ++i)
+    if (auto* folder = databaseItem->child(i)->as<TSQLsNode>()) return folder->TreePath;
+  return DatabasePrefix(databaseItem) + QStringLiteral("sql");
+}
+
+// The editor height rule needs the window's final size: after it has been shown.
+void AdjustHeightWhenShown(TfrmSql* window) {
+  QPointer<TfrmSql> w = window;
+  window->AdjustEditorHeight();
+  QTimer::singleShot(0, window, [w] {
+    if (w) w->AdjustEditorHeight();
+  });
+}
+
+TfrmSql* OpenUnlisted(TMainState& state, TObjectWindowManager& windows, TTreeItem* databaseItem, const QString& text,
+                      const QString& caption) {
+  auto* database = databaseItem ? databaseItem->as<TDatabaseNode>() : nullptr;
+  if (!database) return nullptr;
+  auto* window = new TfrmSql(state, database, SqlFolderPath(databaseItem), nullptr);
+  window->setUnlisted();
+  window->setCaption(caption);
+  window->editor->setPlainText(text, /*loaded=*/true);
+  windows.AddPlainWindow(window);
+  AdjustHeightWhenShown(window);
+  window->editor->setFocus();
+  return window;
+}
+
+}  // namespace
+
+TfrmSql* OpenSqlWindow(TMainState& state, TObjectWindowManager& windows, TTreeItem* sqlItem) {
+  auto* node = sqlItem ? sqlItem->as<TSQLNode>() : nullptr;
+  TTreeItem* folderItem = sqlItem ? sqlItem->parentItem() : nullptr;
+  auto* folder = folderItem ? folderItem->as<TSQLsNode>() : nullptr;
+  TTreeItem* databaseItem = folderItem ? folderItem->parentItem() : nullptr;
+  auto* database = databaseItem ? databaseItem->as<TDatabaseNode>() : nullptr;
+  if (!node || !folder || !database) {
+    ShowError(QStringLiteral("Can't open sql!"));
+    return nullptr;
+  }
+  const bool wasOpen = node->SQLShown && windows.findWindow(node->TreePath);
+  TObjectWindow* opened = windows.OpenObjectWindow(
+      sqlItem, [&]() -> TObjectWindow* { return new TfrmSql(state, database, folder->TreePath, sqlItem); });
+  auto* window = qobject_cast<TfrmSql*>(opened);
+  if (!window) {
+    ShowError(QStringLiteral("Can't open sql!"));
+    return nullptr;
+  }
+  if (!wasOpen) AdjustHeightWhenShown(window);
+  return window;
+}
+
+TfrmSql* NewSqlWindow(TMainState& state, TObjectWindowManager& windows, const QString& text, const QString& caption) {
+  return OpenUnlisted(state, windows, FindDatabaseNode(state.CurrentNode), text, caption);
+}
+
+TfrmSql* NewSqlWindowForDatabase(TMainState& state, TObjectWindowManager& windows, TTreeItem* databaseItem,
+                                 const QString& caption, QWidget* owner) {
+  TfrmSql* window = OpenUnlisted(state, windows, databaseItem, QString(), caption);
+  if (window && owner) {
+    QPointer<TfrmSql> w = window;
+    QObject::connect(owner, &QObject::destroyed, window, [w] {
+      if (w) w->close();
+    });
+  }
+  return window;
+}
+
+void acNewSqlExecute(TMainState& state, TObjectWindowManager& windows) {
+  NewSqlWindow(state, windows, QString(), QStringLiteral("SQL"));
+}
+
+void acDeleteSqlExecute(TMainState& state) {
+  TTreeItem* item = state.CurrentNode;
+  if (item && item->as<TSQLNode>()) DeleteSqlObject(state, item);
+}
+
+void acUndeleteSQLExecute(TMainState& state, QWidget* dialogParent) {
+  TTreeItem* item = state.CurrentNode;
+  if (!item || !item->as<TSQLsNode>()) return;
+  UndeleteSql(state, item, [dialogParent](const QStringList& candidates) {
+    return TfrmUndelete::Choose(candidates, dialogParent);
+  });
+}

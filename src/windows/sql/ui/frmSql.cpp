@@ -1,0 +1,477 @@
+#include "windows/sql/ui/frmSql.h"
+
+#include "app/MainState.h"
+#include "app/Prompt.h"
+#include "app/Settings.h"
+#include "app/db/MyConnection.h"
+#include "app/ui/Icons.h"
+#include "tree/Nodes.h"
+#include "windows/data/GridFit.h"
+#include "windows/data/TableDataModel.h"
+#include "windows/sql/SqlText.h"
+#include "windows/sql/ui/SqlEditor.h"
+#include "windows/sql/ui/SqlPrint.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kGridMinHeight = 100;
+
+QString ExportTitle(TExportFormat format) {
+  switch (format) {
+    case TExportFormat::Excel: return QStringLiteral("Export dataset to MS Excel");
+    case TExportFormat::Html: return QStringLiteral("Export dataset to HTML");
+    case TExportFormat::Xml: return QStringLiteral("Export dataset to XML");
+    case TExportFormat::Text: return QStringLiteral("Export dataset to Text file");
+  }
+  return {};
+}
+
+}  // namespace
+
+TfrmSql::TfrmSql(TMainState& state, TDatabaseNode* database, const QString& folderPath, TTreeItem* objectItem,
+                 QWidget* parent)
+    : TObjectWindow(TWindowKind::Sql, parent),
+      TSqlConnectionTarget(database ? database->Connection() : nullptr),
+      state_(state),
+      database_(database),
+      object_(folderPath, objectItem),
+      run_(*this) {
+  if (objectItem) setTreeNode(objectItem);
+  run_.setWorkingDatabase(database && database->Connection() ? database->Connection()->database() : QString());
+
+  editor = new TSqlEditor(Settings().SyntaxHighlight != 0, this);
+  createActions();
+  createToolBar();
+  createBody();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(toolBar);
+  layout->addWidget(splitter, 1);
+  auto* statusBar = new QStatusBar(this);
+  statusBar->setSizeGripEnabled(false);
+  statusPanel = new QLabel(statusBar);
+  statusPanel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  statusBar->addWidget(statusPanel, 1);
+  layout->addWidget(statusBar);
+
+  if (objectItem)
+    if (TSQLNode* node = objectItem->as<TSQLNode>()) editor->setTextLines(node->SqlList, /*loaded=*/true);
+
+  connect(editor, &TSqlEditor::breakpointToggleRequested, this, &TfrmSql::ToggleBreakpoint);
+  connect(this, &QWidget::windowTitleChanged, this, [this](const QString& title) { run_.setCaption(title); });
+  updateRunState();
+}
+
+TfrmSql::~TfrmSql() {
+  // The grid lets go of the query before the query goes.
+  if (model_) model_->setQuery(nullptr);
+}
+
+QSize TfrmSql::sizeHint() const { return {820, 560}; }
+
+void TfrmSql::setCaption(const QString& caption) {
+  setWindowTitle(caption);
+  run_.setCaption(caption);
+}
+
+void TfrmSql::setUnlisted() {
+  unlisted_ = true;
+  suppressCloseNotification();
+}
+
+void TfrmSql::closeEvent(QCloseEvent* event) {
+  TObjectWindow::closeEvent(event);
+  if (!event->isAccepted() || !unlisted_) return;
+  if (TTreeItem* item = object_.treeNode())
+    if (TSQLNode* node = item->as<TSQLNode>()) {
+      node->SQLShown = false;
+      state_.tree().repaint();
+    }
+}
+
+// ---- construction
+
+QAction* TfrmSql::action(const QString& caption, const QString& hint, const QKeySequence& key, const QString& icon) {
+  auto* a = new QAction(caption, this);
+  if (!hint.isEmpty()) a->setToolTip(hint);
+  if (!key.isEmpty()) a->setShortcut(key);
+  if (!icon.isEmpty()) a->setIcon(ActionIcon(icon));
+  // Shortcuts act in the window that has the focus, not in every SQL window at once.
+  a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  addAction(a);
+  return a;
+}
+
+void TfrmSql::createActions() {
+  acExecuteSql = action(QStringLiteral("Execute SQL"), QStringLiteral("Execute SQL"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+                        QStringLiteral("media-playback-start"));
+  acRunSql = action(QStringLiteral("Run Sql"), QStringLiteral("Run"), QKeySequence(Qt::Key_F9), QStringLiteral("debug-run"));
+  acStopSql = action(QStringLiteral("Stop Sql"), QStringLiteral("Stop"), QKeySequence(Qt::CTRL | Qt::Key_F2),
+                     QStringLiteral("media-playback-stop"));
+  acSaveSql = action(QStringLiteral("Save SQL"), QStringLiteral("Save SQL"), QKeySequence(Qt::CTRL | Qt::Key_S),
+                     QStringLiteral("document-save"));
+  acOpenSql = action(QStringLiteral("Open"), QStringLiteral("Open SQL file"), {}, QStringLiteral("document-open"));
+  acPrint = action(QStringLiteral("Print"), QStringLiteral("Print"), {}, QStringLiteral("document-print"));
+  acQuote = action(QStringLiteral("Quote"), QStringLiteral("Quote"), {}, QString());
+  acUnQuote = action(QStringLiteral("UnQuote"), QStringLiteral("UnQuote"), {}, QString());
+  acFix = action(QStringLiteral("Fix"),
+                 QStringLiteral("Replaces #13#10 newline characters with regular newlines, make some basic formating "
+                                "of the SQL syntax."),
+                 {}, QString());
+  acFindDown = action(QStringLiteral("Find"), QStringLiteral("Find"), QKeySequence(Qt::Key_F3), QStringLiteral("edit-find"));
+  acFindUp = action(QStringLiteral("Find up"), QStringLiteral("Find up"), QKeySequence(Qt::CTRL | Qt::Key_F3), QString());
+  acCtrlF = action(QStringLiteral("Find text"), QString(), QKeySequence(Qt::CTRL | Qt::Key_F), QString());
+  acSelectAll = action(QStringLiteral("Select All"), QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A), QString());
+  acUndo = action(QStringLiteral("Undo"), QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), QStringLiteral("edit-undo"));
+  acUndo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
+  acRedo = action(QStringLiteral("Redo"), QStringLiteral("Redo"), {}, QStringLiteral("edit-redo"));
+  acBestFit = action(QStringLiteral("Best fit"), QStringLiteral("Apply best fit"), {}, QStringLiteral("zoom-fit-width"));
+  acExportExcel = action(QStringLiteral("Excel"), QString(), {}, QString());
+  acExportHTML = action(QStringLiteral("HTML"), QString(), {}, QString());
+  acExportXML = action(QStringLiteral("XML"), QString(), {}, QString());
+  acExportText = action(QStringLiteral("Text"), QString(), {}, QString());
+
+  connect(acExecuteSql, &QAction::triggered, this, &TfrmSql::acExecuteSqlExecute);
+  connect(acRunSql, &QAction::triggered, this, &TfrmSql::acExecuteSqlExecute);
+  connect(acStopSql, &QAction::triggered, this, &TfrmSql::acStopSqlExecute);
+  connect(acSaveSql, &QAction::triggered, this, &TfrmSql::acSaveSqlExecute);
+  connect(acOpenSql, &QAction::triggered, this, &TfrmSql::acOpenSqlExecute);
+  connect(acPrint, &QAction::triggered, this, &TfrmSql::acPrintExecute);
+  connect(acQuote, &QAction::triggered, this, &TfrmSql::acQuoteExecute);
+  connect(acUnQuote, &QAction::triggered, this, &TfrmSql::acUnQuoteExecute);
+  connect(acFix, &QAction::triggered, this, &TfrmSql::acFixExecute);
+  connect(acFindDown, &QAction::triggered, this, &TfrmSql::acFindDownExecute);
+  connect(acFindUp, &QAction::triggered, this, &TfrmSql::acFindUpExecute);
+  connect(acCtrlF, &QAction::triggered, this, &TfrmSql::acCtrlFExecute);
+  connect(acSelectAll, &QAction::triggered, editor, [this] { editor->selectAll(true); });
+  connect(acUndo, &QAction::triggered, editor, &QsciScintilla::undo);
+  connect(acRedo, &QAction::triggered, editor, &QsciScintilla::redo);
+  connect(acBestFit, &QAction::triggered, this, &TfrmSql::acBestFitExecute);
+  connect(acExportExcel, &QAction::triggered, this, [this] { Export(TExportFormat::Excel); });
+  connect(acExportHTML, &QAction::triggered, this, [this] { Export(TExportFormat::Html); });
+  connect(acExportXML, &QAction::triggered, this, [this] { Export(TExportFormat::Xml); });
+  connect(acExportText, &QAction::triggered, this, [this] { Export(TExportFormat::Text); });
+}
+
+void TfrmSql::createToolBar() {
+  toolBar = new QToolBar(this);
+  toolBar->setIconSize(QSize(16, 16));
+  toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  toolBar->addAction(acExecuteSql);
+  toolBar->addAction(acSaveSql);
+  toolBar->addAction(acOpenSql);
+  toolBar->addSeparator();
+  toolBar->addAction(acPrint);
+  toolBar->addSeparator();
+  for (QAction* a : {acQuote, acUnQuote, acFix}) {
+    toolBar->addAction(a);
+    if (auto* b = qobject_cast<QToolButton*>(toolBar->widgetForAction(a))) b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  }
+  toolBar->addSeparator();
+
+  cbFont = new QFontComboBox(toolBar);
+  cbFont->setToolTip(QStringLiteral("Font"));
+  cbFont->setCurrentFont(QFont(TSqlEditor::DefaultFontFamily()));
+  cbFont->setMaximumWidth(170);
+  toolBar->addWidget(cbFont);
+  edFontSize = new QSpinBox(toolBar);
+  edFontSize->setToolTip(QStringLiteral("Font size"));
+  edFontSize->setRange(4, 72);
+  edFontSize->setValue(TSqlEditor::kDefaultFontSize);
+  toolBar->addWidget(edFontSize);
+  connect(cbFont, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
+    QFont font = editor->editorFont();
+    font.setFamily(f.family());
+    editor->setEditorFont(font);
+  });
+  connect(edFontSize, &QSpinBox::valueChanged, this, [this](int size) {
+    QFont font = editor->editorFont();
+    font.setPointSize(size);
+    editor->setEditorFont(font);
+  });
+  toolBar->addSeparator();
+
+  // The Run button goes on with a paused run; acExecuteSql itself stays enabled.
+  btnRun = new QToolButton(toolBar);
+  btnRun->setIcon(ActionIcon(QStringLiteral("debug-run")));
+  btnRun->setToolTip(QStringLiteral("Run"));
+  connect(btnRun, &QToolButton::clicked, this, &TfrmSql::acExecuteSqlExecute);
+  toolBar->addWidget(btnRun);
+  btnStop = new QToolButton(toolBar);
+  btnStop->setDefaultAction(acStopSql);
+  toolBar->addWidget(btnStop);
+  toolBar->addSeparator();
+
+  cmbFind = new QComboBox(toolBar);
+  cmbFind->setEditable(true);
+  cmbFind->setInsertPolicy(QComboBox::NoInsert);  // the history grows by Ctrl+F
+  cmbFind->setMinimumWidth(150);
+  cmbFind->setToolTip(QStringLiteral("Find"));
+  cmbFind->lineEdit()->setPlaceholderText(QStringLiteral("Find"));
+  connect(cmbFind->lineEdit(), &QLineEdit::returnPressed, this, &TfrmSql::acFindDownExecute);
+  toolBar->addWidget(cmbFind);
+  toolBar->addAction(acFindDown);
+  toolBar->addSeparator();
+  toolBar->addAction(acUndo);
+  toolBar->addAction(acRedo);
+}
+
+void TfrmSql::createBody() {
+  splitter = new QSplitter(Qt::Vertical, this);
+  splitter->setChildrenCollapsible(false);
+  splitter->addWidget(editor);
+
+  auto* lower = new QWidget(splitter);
+  lower->setMinimumHeight(kGridMinHeight);
+  auto* row = new QHBoxLayout(lower);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  gridBar = new QToolBar(lower);
+  gridBar->setOrientation(Qt::Vertical);
+  gridBar->setIconSize(QSize(16, 16));
+  gridBar->addAction(acBestFit);
+  auto* exportMenu = new QMenu(QStringLiteral("Export"), gridBar);
+  exportMenu->addActions({acExportExcel, acExportHTML, acExportXML, acExportText});
+  auto* exportButton = new QToolButton(gridBar);
+  exportButton->setIcon(ActionIcon(QStringLiteral("document-export")));
+  exportButton->setToolTip(QStringLiteral("Export"));
+  exportButton->setMenu(exportMenu);
+  exportButton->setPopupMode(QToolButton::InstantPopup);
+  gridBar->addWidget(exportButton);
+  row->addWidget(gridBar);
+
+  grid = new QTableView(lower);
+  model_ = new TTableDataModel(grid);
+  grid->setModel(model_);
+  grid->setAlternatingRowColors(true);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);  // query results are read-only
+  grid->verticalHeader()->setDefaultSectionSize(20);
+  grid->verticalHeader()->setVisible(false);
+  grid->horizontalHeader()->setHighlightSections(false);
+  row->addWidget(grid, 1);
+
+  splitter->addWidget(lower);
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({220, 260});
+}
+
+// ---- run state
+
+void TfrmSql::updateRunState() {
+  const bool paused = run_.active();
+  btnRun->setEnabled(paused);
+  acStopSql->setEnabled(paused);
+  editor->setPausedLine(paused && !run_.statements().isEmpty() ? run_.statements().first().line : -1);
+}
+
+void TfrmSql::acExecuteSqlExecute() {
+  run_.Execute(editor->textLines(), editor->breakpoints());
+  updateRunState();
+}
+
+void TfrmSql::acStopSqlExecute() {
+  run_.Stop();
+  updateRunState();
+}
+
+void TfrmSql::ToggleBreakpoint(int line) {
+  if (run_.active()) return;
+  editor->toggleBreakpoint(line);
+}
+
+void TfrmSql::removeBreakpoint(int line) { editor->removeBreakpoint(line); }
+
+void TfrmSql::detachGrid() { model_->setQuery(nullptr); }
+
+int TfrmSql::showResult() {
+  grid->setUpdatesEnabled(false);
+  struct Resume {
+    QTableView* g;
+    ~Resume() { g->setUpdatesEnabled(true); }
+  } resume{grid};
+  model_->setQuery(&query());
+  model_->refresh();
+  acBestFitExecute();
+  return model_->recordCount();
+}
+
+void TfrmSql::setStatus(const QString& text) { statusPanel->setText(text); }
+QString TfrmSql::status() const { return statusPanel->text(); }
+QString TfrmSql::statusText() const { return statusPanel->text(); }
+
+void TfrmSql::setResumeEnabled(bool enabled) {
+  btnRun->setEnabled(enabled);
+  acStopSql->setEnabled(enabled);
+}
+
+void TfrmSql::refreshView() { statusPanel->repaint(); }
+
+// ---- editor height
+
+void TfrmSql::AdjustEditorHeight() {
+  QWidget* top = window();
+  const int mainHeight = top ? top->height() : height();
+  const int lines = int(editor->textLines().size());
+  const int wanted = qMin(14 * lines + 14, mainHeight - 200);
+  if (wanted < splitter->sizes().value(0)) return;  // it never shrinks
+  // Room for the editor and the grid below it: the window grows when it must, as far as the
+  // client area allows.
+  const int needed = wanted + splitter->handleWidth() + kGridMinHeight - splitter->height();
+  if (needed > 0) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QWidget* outer = frame ? static_cast<QWidget*>(frame) : this;
+    int limit = outer->height() + needed;
+    if (frame && frame->mdiArea()) limit = qMin(limit, frame->mdiArea()->viewport()->height() - frame->y());
+    if (limit > outer->height()) outer->resize(outer->width(), limit);
+    if (layout()) layout()->activate();
+  }
+  const int total = splitter->height() - splitter->handleWidth();
+  splitter->setSizes({wanted, qMax(kGridMinHeight, total - wanted)});
+}
+
+// ---- commands
+
+void TfrmSql::acSaveSqlExecute() {
+  const QString text = editor->text();
+  QString caption;
+  if (!SaveSqlObject(state_.tree(), object_, editor->textLines(), text, &caption)) return;
+  if (object_.treeNode()) setTreeNode(object_.treeNode());
+  setCaption(caption);
+  editor->clearChangeMarks();
+}
+
+void TfrmSql::acOpenSqlExecute() {
+  TFileRequest request;
+  request.title = QStringLiteral("Open SQL file");
+  request.filter = QStringLiteral("SQL files (*.sql)|*.SQL|All files (*.*)|*.*");
+  const QString path = prompter().openFile(request);
+  if (path.isEmpty()) return;
+  const std::optional<QStringList> lines = ReadTextLines(path);
+  if (!lines) {
+    ShowError(QStringLiteral("Can't load from file!"));
+    return;
+  }
+  editor->setTextLines(*lines);
+}
+
+void TfrmSql::acQuoteExecute() {
+  const QStringList lines = editor->textLines();
+  if (Settings().Idiotic == 1 && HasQuotedLine(lines) &&
+      !AskYesNo(QStringLiteral("Some lines are already quoted! Continue anyway?")))
+    return;
+  editor->setTextLines(QuoteLines(lines));
+}
+
+void TfrmSql::acUnQuoteExecute() { editor->setTextLines(UnQuoteLines(editor->textLines())); }
+
+void TfrmSql::acFixExecute() {
+  const std::optional<QString> fixed = FixText(editor->text());
+  if (!fixed) return;
+  editor->setPlainText(*fixed);
+  int line = 0, index = 0;
+  editor->getCursorPosition(&line, &index);
+  editor->setCursorPosition(line, 0);
+}
+
+void TfrmSql::acFindDownExecute() {
+  const QString needle = cmbFind->currentText();
+  int lf = 0, cf = 0, lt = 0, ct = 0;
+  if (editor->hasSelectedText())
+    editor->getSelection(&lf, &cf, &lt, &ct);
+  else
+    editor->getCursorPosition(&lt, &ct);
+  const std::optional<TTextMatch> m = FindDownIn(editor->textLines(), needle, {lt, ct});
+  if (!m) {
+    prompter().beep();
+    editor->selectAll(false);
+    editor->setCursorPosition(0, 0);  // the next search starts at the top
+    return;
+  }
+  // Anchor at the end, caret at the start of the match.
+  editor->setSelection(m->to.line, m->to.column, m->from.line, m->from.column);
+  editor->setFirstVisibleLine(FirstVisibleLineFor(m->from.line));
+}
+
+void TfrmSql::acFindUpExecute() {
+  const QString needle = cmbFind->currentText();
+  int lf = 0, cf = 0, lt = 0, ct = 0;
+  if (editor->hasSelectedText())
+    editor->getSelection(&lf, &cf, &lt, &ct);
+  else
+    editor->getCursorPosition(&lf, &cf);
+  const QStringList lines = editor->textLines();
+  const std::optional<TTextMatch> m = FindUpIn(lines, needle, {lf, cf});
+  if (!m) {
+    prompter().beep();
+    editor->selectAll(false);
+    const int last = int(lines.size()) - 1;
+    editor->setCursorPosition(last, int(lines.value(last).size()));  // the next search starts at the end
+    return;
+  }
+  editor->setSelection(m->to.line, m->to.column, m->from.line, m->from.column);
+  editor->setFirstVisibleLine(FirstVisibleLineFor(m->from.line));
+}
+
+void TfrmSql::acCtrlFExecute() {
+  if (editor->hasSelectedText()) {
+    const QString selected = editor->selectedText();
+    cmbFind->insertItem(0, selected);
+    cmbFind->setCurrentIndex(0);
+    cmbFind->setEditText(selected);
+  }
+  cmbFind->setFocus();
+  cmbFind->lineEdit()->selectAll();
+}
+
+QList<int> TfrmSql::columnWidths() const {
+  QList<int> widths;
+  for (int c = 0; c < model_->columnCount(); ++c) widths << grid->columnWidth(c);
+  return widths;
+}
+
+void TfrmSql::acBestFitExecute() {
+  const QList<int> widths = BestFitWidths(model_->captions());
+  for (int c = 0; c < widths.size(); ++c) grid->setColumnWidth(c, widths[c]);
+}
+
+void TfrmSql::Export(TExportFormat format) {
+  const TExportDialogSetup setup = ExportDialogSetup(format);
+  TFileRequest request;
+  request.title = ExportTitle(format);
+  request.defaultExt = setup.defaultExt;
+  request.filter = setup.filter;
+  request.proposedName = object_.name();
+  const QString path = prompter().saveFile(request);
+  if (path.isEmpty()) return;
+  QString error;
+  const QString title = object_.name().isEmpty() ? windowTitle() : object_.name();
+  if (!ExportToFile(format, path, TModelExportSource(*model_, {}, columnWidths()), title, &error)) ShowError(error);
+}
+
+void TfrmSql::acPrintExecute() {
+  TMyConnection* conn = database_ ? database_->Connection() : connection();
+  PrintSqlWindow(windowTitle(), conn, editor->text(), model_, columnWidths(), this);
+}

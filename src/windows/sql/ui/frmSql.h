@@ -1,0 +1,138 @@
+#pragma once
+// TfrmSql: the SQL editor window. The user writes SQL for one database, runs it statement by
+// statement with breakpoints (TSqlRun), and sees the rows of the last query in the grid below
+// the editor. Top to bottom: the toolbar, the editor, a splitter, the result grid (at least
+// 100 pixels high) with a small vertical toolbar on its left (Best fit, Export), and a status
+// bar with one panel.
+//
+// Every statement runs on the connection of the window's database node, shared with the tree
+// and the other windows of that database. The window's saved object (TSqlWindowObject) ties
+// it to an item of the database's "sql" folder once it has been saved or when it was opened
+// from one.
+#include "app/ui/ObjectWindow.h"
+#include "windows/data/TableExport.h"
+#include "windows/sql/SavedSql.h"
+#include "windows/sql/SqlConnectionTarget.h"
+#include "windows/sql/SqlRun.h"
+
+#include <QPointer>
+
+class QAction;
+class QComboBox;
+class QFontComboBox;
+class QLabel;
+class QSpinBox;
+class QSplitter;
+class QTableView;
+class QToolBar;
+class QToolButton;
+class TDatabaseNode;
+class TMainState;
+class TSqlEditor;
+class TTableDataModel;
+
+class TfrmSql : public TObjectWindow, private TSqlConnectionTarget {
+  Q_OBJECT
+public:
+  // A window on the database's connection whose saved objects live in folderPath (the path of
+  // the database's "sql" folder). objectItem: the saved object it shows, or null for a new
+  // window with a fresh, unnamed object.
+  TfrmSql(TMainState& state, TDatabaseNode* database, const QString& folderPath, TTreeItem* objectItem,
+          QWidget* parent = nullptr);
+  ~TfrmSql() override;
+
+  // Sets the caption (also the history log's run header).
+  void setCaption(const QString& caption);
+  // A window that is not listed in the Window menu or on the bottom strip (a new window, or
+  // one opened from a table data window). Its caption may equal a listed window's, so it
+  // sends no close notification of its own: when it closes after having been saved, it only
+  // clears its object's "shown" flag.
+  void setUnlisted();
+  // The editor height rule: min(14 × lines + 14, main window height − 200) pixels, taken only
+  // when not less than the editor's current height.
+  void AdjustEditorHeight();
+
+  TSqlRun& run() { return run_; }
+  TSqlWindowObject& sqlObject() { return object_; }
+  TDatabaseNode* databaseNode() const { return database_; }
+  QString statusText() const;
+  QSize sizeHint() const override;
+
+  // --- handlers
+  void acExecuteSqlExecute();
+  void acStopSqlExecute();
+  void acSaveSqlExecute();
+  void acOpenSqlExecute();
+  void acPrintExecute();
+  void acQuoteExecute();
+  void acUnQuoteExecute();
+  void acFixExecute();
+  void acFindDownExecute();
+  void acFindUpExecute();
+  void acCtrlFExecute();
+  void acBestFitExecute();
+  void Export(TExportFormat format);
+  // A breakpoint toggle from the gutter or F5: ignored while a run is active.
+  void ToggleBreakpoint(int line);
+
+  // --- components
+  TSqlEditor* editor = nullptr;
+  QToolBar* toolBar = nullptr;
+  QSplitter* splitter = nullptr;
+  QTableView* grid = nullptr;
+  QToolBar* gridBar = nullptr;
+  QLabel* statusPanel = nullptr;
+  QFontComboBox* cbFont = nullptr;
+  QSpinBox* edFontSize = nullptr;
+  QComboBox* cmbFind = nullptr;
+  QToolButton* btnRun = nullptr;
+  QToolButton* btnStop = nullptr;
+
+  QAction* acExecuteSql = nullptr;
+  QAction* acRunSql = nullptr;
+  QAction* acStopSql = nullptr;
+  QAction* acSaveSql = nullptr;
+  QAction* acOpenSql = nullptr;
+  QAction* acPrint = nullptr;
+  QAction* acQuote = nullptr;
+  QAction* acUnQuote = nullptr;
+  QAction* acFix = nullptr;
+  QAction* acFindDown = nullptr;
+  QAction* acFindUp = nullptr;
+  QAction* acCtrlF = nullptr;
+  QAction* acSelectAll = nullptr;
+  QAction* acUndo = nullptr;
+  QAction* acRedo = nullptr;
+  QAction* acBestFit = nullptr;
+  QAction* acExportExcel = nullptr;
+  QAction* acExportHTML = nullptr;
+  QAction* acExportXML = nullptr;
+  QAction* acExportText = nullptr;
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  // TSqlRunTarget (the window side of a run)
+  void removeBreakpoint(int line) override;
+  int showResult() override;
+  void setStatus(const QString& text) override;
+  QString status() const override;
+  void setResumeEnabled(bool enabled) override;
+  void refreshView() override;
+  void detachGrid() override;
+
+  void createActions();
+  void createToolBar();
+  void createBody();
+  QAction* action(const QString& caption, const QString& hint, const QKeySequence& key, const QString& icon);
+  void updateRunState();
+  QList<int> columnWidths() const;
+
+  TMainState& state_;
+  QPointer<TDatabaseNode> database_;
+  TSqlWindowObject object_;
+  TSqlRun run_;
+  TTableDataModel* model_ = nullptr;
+  bool unlisted_ = false;
+};
