@@ -334,7 +334,8 @@ QVariant TTableDataModel::headerData(int section, Qt::Orientation orientation, i
 
 Qt::ItemFlags TTableDataModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
-  if (editing_ && index.isValid() && !isBlobColumn(index.column())) f |= Qt::ItemIsEditable;
+  if (index.isValid() && !isBlobColumn(index.column()) && (editing_ || index.column() == viewerColumn_))
+    f |= Qt::ItemIsEditable;
   return f;
 }
 

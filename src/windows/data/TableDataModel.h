@@ -81,6 +81,10 @@ public:
   // Sets a cell of the pending row to bytes (the BLOB viewer); starts a pending row.
   bool setCellBytes(int row, int column, const QByteArray& bytes);
 
+  // A column whose cells open a text editor even while the grid is read-only (the value can be
+  // selected and copied; nothing is written back).
+  void setViewerColumn(int column) { viewerColumn_ = column; }
+
   // --- Check results ---
   // Rows whose fourth column holds a problem message are drawn in red.
   void setMarkProblemRows(bool on) { markProblems_ = on; }
@@ -119,21 +123,27 @@ private:
   std::optional<TPending> pending_;
   bool editing_ = false;
   bool markProblems_ = false;
+  int viewerColumn_ = -1;
 };
 
-// The model as an export source: every grid row (filtered ones only, as the grid lists them),
-// the full texts; column widths from the given list.
+// The model as an export source: every grid row (the passing ones only, as the grid lists
+// them), the full texts, the given columns in the given order (all columns when none are
+// given), with their widths on screen.
 class TModelExportSource : public TExportSource {
 public:
-  TModelExportSource(const TTableDataModel& model, QList<int> widths = {})
-      : model_(model), widths_(std::move(widths)) {}
-  int columnCount() const override { return model_.columnCount(); }
-  QString caption(int column) const override { return model_.caption(column); }
+  explicit TModelExportSource(const TTableDataModel& model, QList<int> columns = {}, QList<int> widths = {})
+      : model_(model), columns_(std::move(columns)), widths_(std::move(widths)) {
+    if (columns_.isEmpty())
+      for (int c = 0; c < model.columnCount(); ++c) columns_ << c;
+  }
+  int columnCount() const override { return int(columns_.size()); }
+  QString caption(int column) const override { return model_.caption(columns_[column]); }
   int rowCount() const override { return model_.rowCount(); }
-  QString text(int row, int column) const override { return model_.cellText(row, column); }
+  QString text(int row, int column) const override { return model_.cellText(row, columns_[column]); }
   int columnWidth(int column) const override { return widths_.value(column); }
 
 private:
   const TTableDataModel& model_;
+  QList<int> columns_;
   QList<int> widths_;
 };

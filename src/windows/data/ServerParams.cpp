@@ -1,0 +1,31 @@
+#include "windows/data/ServerParams.h"
+
+#include "app/db/MyConnection.h"
+#include "tree/Nodes.h"
+
+TServerParams TServerParams::of(const TServerNode* server) {
+  TServerParams p;
+  if (!server) return p;
+  p.HostName = server->HostName;
+  p.HostIP = server->HostIP;
+  p.HostPort = server->HostPort;
+  p.HostUser = server->HostUser;
+  p.HostPass = server->HostPass;
+  p.valid = true;
+  return p;
+}
+
+void TServerParams::applyTo(TMyConnection& c, const QString& database) const {
+  if (!valid) throw EMyError(QStringLiteral("No server is known for this window"));
+  c.setConnected(false);
+  c.setServer(HostIP);
+  c.setPort(PortFromText(HostPort));
+  c.setUsername(HostUser);
+  c.setPassword(HostPass);
+  c.setDatabase(database);
+}
+
+void TServerParams::connect(TMyConnection& c, const QString& database) const {
+  applyTo(c, database);
+  c.setConnected(true);
+}

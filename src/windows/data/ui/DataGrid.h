@@ -1,0 +1,94 @@
+#pragma once
+// TDataGrid: the data window's grid, a QTableView over TTableDataModel.
+// - rows 20 pixels high, even and odd rows shaded differently, whole rows selected (several
+//   with Ctrl/Shift), the focused cell framed;
+// - typing searches the focused column incrementally (while the grid is read-only);
+// - Enter moves to the next cell (after the last one, to the first cell of the next row);
+//   while editing, Enter in a cell editor stores the value and opens the next cell;
+// - every column header carries a drop-down arrow that asks for the column's filter
+//   (filterDropDown), highlighted while the column is filtered;
+// - the header's context menu hides and shows columns;
+// - Ctrl+C copies the selected rows' visible cells as tab-separated text.
+#include <QHeaderView>
+#include <QPointer>
+#include <QTableView>
+#include <functional>
+
+class TTableDataModel;
+
+class TFilterHeader : public QHeaderView {
+  Q_OBJECT
+public:
+  explicit TFilterHeader(QWidget* parent = nullptr);
+  // Whether a column has a filter condition (the arrow is drawn highlighted).
+  void setFilteredTest(std::function<bool(int column)> test) { filtered_ = std::move(test); }
+  QRect arrowRect(int logicalIndex) const;
+
+signals:
+  void filterDropDown(int logicalIndex);
+
+protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  QSize sectionSizeFromContents(int logicalIndex) const override;
+
+private:
+  std::function<bool(int)> filtered_;
+};
+
+class TDataGrid : public QTableView {
+  Q_OBJECT
+public:
+  static constexpr int kRowHeight = 20;
+
+  explicit TDataGrid(QWidget* parent = nullptr);
+  void setDataModel(TTableDataModel* model);
+  TTableDataModel* dataModel() const { return model_; }
+  TFilterHeader* filterHeader() const { return header_; }
+
+  // The selected rows, top to bottom (the focused row when none is selected).
+  QList<int> selectedRowsInOrder() const;
+  // Moves the focus to a cell, keeping the column when column is -1.
+  void focusCell(int row, int column = -1);
+  // Enter: the next cell, wrapping to the first cell of the next row.
+  void moveToNextCell();
+  // Rows that fit in the viewport (for the page moves of the navigator).
+  int rowsPerPage() const;
+  // Columns the user hid.
+  void setColumnShown(int column, bool shown);
+  QList<int> visibleColumnsInOrder() const;
+  // Widths: sets each column's width (hidden columns keep theirs for when they come back).
+  void setColumnWidths(const QList<int>& widths);
+  QList<int> columnWidths() const;
+  // The copy text of the selection.
+  QString selectionText() const;
+  // Column widths follow the grid's width (administration views).
+  void setFillWidth(bool on);
+  bool fillWidth() const { return fillWidth_; }
+  // Makes one column's cells open a read-only text editor (value copy) on a read-only grid.
+  void setTextViewerColumn(int column);
+  // Stores the open cell editor's value and closes it / closes it without storing.
+  void commitEdit();
+  void cancelEdit();
+  void noteEditor(QWidget* editor) { editor_ = editor; }
+  bool isEditingCell() const { return state() == QAbstractItemView::EditingState; }
+
+signals:
+  // A double-click on a cell.
+  void cellDoubleClicked(const QModelIndex& index);
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void headerMenu(const QPoint& pos);
+  void fitToWidth();
+
+  TTableDataModel* model_ = nullptr;
+  TFilterHeader* header_ = nullptr;
+  bool fillWidth_ = false;
+  int viewerColumn_ = -1;
+  QPointer<QWidget> editor_;
+};

@@ -1,0 +1,163 @@
+#include "windows/data/ui/GridPrint.h"
+
+#include "app/Paths.h"
+
+#include <QBrush>
+#include <QFile>
+#include <QImage>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Page geometry in points (1/72 inch) of the painter's coordinate system set up in render().
+constexpr double kHeaderHeight = 34;
+constexpr double kFooterHeight = 20;
+constexpr double kRowHeight = 15;
+constexpr double kGap = 6;
+constexpr double kCellPad = 3;
+
+struct TLayout {
+  QRectF page;           // printable area, in points
+  QRectF header, footer, body;
+  int rowsPerPage = 1;
+  double scale = 1;      // pixels of the screen widths -> points
+};
+
+TLayout layoutFor(QPrinter& printer, const TGridPrintJob& job) {
+  TLayout l;
+  const QRectF paper = printer.pageLayout().paintRect(QPageLayout::Point);
+  l.page = QRectF(0, 0, paper.width(), paper.height());
+  l.header = QRectF(0, 0, l.page.width(), kHeaderHeight);
+  l.footer = QRectF(0, l.page.height() - kFooterHeight, l.page.width(), kFooterHeight);
+  l.body = QRectF(0, kHeaderHeight + kGap, l.page.width(), l.footer.top() - kGap - (kHeaderHeight + kGap));
+  l.rowsPerPage = std::max(1, int(std::floor(l.body.height() / kRowHeight)) - 1);  // minus the caption row
+  double total = 0;
+  for (int w : job.widths) total += w;
+  // Screen pixels print at 0.75 pt (96 dpi), smaller when the columns do not fit.
+  l.scale = total > 0 ? std::min(0.75, l.page.width() / total) : 0.75;
+  return l;
+}
+
+}  // namespace
+
+QString PrintFooterText(const QString& user, const QString& server, const QDateTime& when) {
+  const QLocale locale = QLocale::system();
+  return user + QStringLiteral(" @ ") + server + QStringLiteral(",  ") +
+         locale.toString(when.date(), QLocale::ShortFormat) + ' ' + locale.toString(when.time(), QLocale::LongFormat);
+}
+
+QString LogoPrintPath() { return ProgramFolder() + QStringLiteral("LogoPrint.bmp"); }
+
+void TGridPrintJob::setupPrinter(QPrinter& printer) {
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageOrientation(QPageLayout::Portrait);
+  printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+}
+
+int TGridPrintJob::rowsPerPage(QPrinter& printer) const { return layoutFor(printer, *this).rowsPerPage; }
+
+int TGridPrintJob::render(QPrinter& printer) const {
+  const TLayout l = layoutFor(printer, *this);
+  const int rows = model ? model->rowCount() : 0;
+  const int pages = std::max(1, (rows + l.rowsPerPage - 1) / l.rowsPerPage);
+  QPainter p;
+  if (!p.begin(&printer)) return 0;
+  // Work in points whatever the printer's resolution.
+  const double dpi = printer.resolution();
+  p.scale(dpi / 72.0, dpi / 72.0);
+
+  QImage logo;
+  if (!logoPath.isEmpty() && QFile::exists(logoPath)) logo.load(logoPath);
+  QFont normal = p.font();
+  normal.setPointSizeF(8);
+  QFont bold = normal;
+  bold.setBold(true);
+  QFont title = normal;
+  title.setPointSizeF(12);
+  title.setBold(true);
+
+  QList<double> xs;  // left edge of each column
+  double x = 0;
+  for (int i = 0; i < columns.size(); ++i) {
+    xs << x;
+    x += widths.value(i) * l.scale;
+  }
+  const double tableWidth = x;
+
+  for (int page = 0; page < pages; ++page) {
+    if (page > 0) printer.newPage();
+    // Header: the picture stretched behind the caption.
+    if (!logo.isNull()) p.drawImage(l.header, logo);
+    p.setFont(title);
+    p.setPen(Qt::black);
+    p.drawText(l.header.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    p.setPen(QPen(Qt::black, 0.8));
+    p.drawLine(l.header.bottomLeft(), l.header.bottomRight());
+
+    // The caption row.
+    double y = l.body.top();
+    p.setFont(bold);
+    p.fillRect(QRectF(0, y, tableWidth, kRowHeight), QColor(230, 230, 230));
+    for (int i = 0; i < columns.size(); ++i) {
+      const QRectF cell(xs[i], y, widths.value(i) * l.scale, kRowHeight);
+      const QString text = model->headerData(columns[i], Qt::Horizontal, Qt::DisplayRole).toString();
+      p.setPen(Qt::black);
+      p.drawText(cell.adjusted(kCellPad, 0, -kCellPad, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                 p.fontMetrics().elidedText(text, Qt::ElideRight, int(cell.width() - 2 * kCellPad)));
+    }
+    y += kRowHeight;
+
+    // Rows.
+    p.setFont(normal);
+    const int first = page * l.rowsPerPage;
+    const int last = std::min(rows, first + l.rowsPerPage);
+    for (int r = first; r < last; ++r) {
+      if ((r - first) % 2 == 1) p.fillRect(QRectF(0, y, tableWidth, kRowHeight), QColor(245, 245, 245));
+      for (int i = 0; i < columns.size(); ++i) {
+        const QModelIndex index = model->index(r, columns[i]);
+        const QRectF cell(xs[i], y, widths.value(i) * l.scale, kRowHeight);
+        const QVariant fg = model->data(index, Qt::ForegroundRole);
+        p.setPen(fg.canConvert<QBrush>() ? fg.value<QBrush>().color() : QColor(Qt::black));
+        QString text = model->data(index, Qt::DisplayRole).toString();
+        text.replace('\n', ' ').replace('\r', ' ');
+        p.drawText(cell.adjusted(kCellPad, 0, -kCellPad, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(text, Qt::ElideRight, int(cell.width() - 2 * kCellPad)));
+      }
+      y += kRowHeight;
+    }
+    // Grid lines.
+    p.setPen(QPen(QColor(150, 150, 150), 0.4));
+    const double top = l.body.top();
+    for (double ly = top; ly <= y + 0.1; ly += kRowHeight) p.drawLine(QPointF(0, ly), QPointF(tableWidth, ly));
+    for (int i = 0; i <= columns.size(); ++i) {
+      const double lx = i < columns.size() ? xs[i] : tableWidth;
+      p.drawLine(QPointF(lx, top), QPointF(lx, y));
+    }
+
+    // Footer.
+    p.setPen(QPen(Qt::black, 0.8));
+    p.drawLine(l.footer.topLeft(), l.footer.topRight());
+    p.setFont(normal);
+    p.drawText(l.footer.adjusted(4, 2, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, footer);
+  }
+  p.end();
+  return pages;
+}
+
+void ShowPrintPreview(const TGridPrintJob& job, QWidget* parent) {
+  QPrinter printer(QPrinter::HighResolution);
+  TGridPrintJob::setupPrinter(printer);
+  QPrintPreviewDialog preview(&printer, parent);
+  preview.setWindowTitle(QStringLiteral("Print preview - ") + job.caption);
+  preview.resize(900, 1000);
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                   [&job](QPrinter* p) { job.render(*p); });
+  preview.exec();
+}

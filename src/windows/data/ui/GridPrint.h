@@ -1,0 +1,37 @@
+#pragma once
+// Printing a data grid on A4 pages: a page header with the window caption in bold (over
+// "LogoPrint.bmp" from the program folder, stretched, when that file exists), the grid's
+// visible columns with their caption row repeated on each page (scaled down when they are
+// wider than the page), and a footer line: user + " @ " + server + ",  " + the date and time
+// in the system's short date and long time formats.
+#include <QAbstractItemModel>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+// user + " @ " + server + ",  " + date (short format) + " " + time (long format).
+QString PrintFooterText(const QString& user, const QString& server, const QDateTime& when);
+// ProgramFolder() + "LogoPrint.bmp"
+QString LogoPrintPath();
+
+struct TGridPrintJob {
+  const QAbstractItemModel* model = nullptr;
+  QList<int> columns;     // visible columns in screen order
+  QList<int> widths;      // their widths on screen, in pixels
+  QString caption;        // page header
+  QString footer;         // page footer
+  QString logoPath;       // header picture; used when the file exists
+
+  // Sets the printer up for A4 portrait pages.
+  static void setupPrinter(QPrinter& printer);
+  // Paints every page; returns the number of pages.
+  int render(QPrinter& printer) const;
+  // Rows that fit on one page of that printer.
+  int rowsPerPage(QPrinter& printer) const;
+};
+
+// Opens the print preview (modal) from which the user prints.
+void ShowPrintPreview(const TGridPrintJob& job, QWidget* parent);

@@ -1,0 +1,519 @@
+#include "windows/data/ui/frmTable.h"
+
+#include "app/MainState.h"
+#include "app/Paths.h"
+#include "app/Prompt.h"
+#include "app/Settings.h"
+#include "app/ui/Icons.h"
+#include "tree/Nodes.h"
+#include "windows/data/GridFit.h"
+#include "windows/data/ui/DataGrid.h"
+#include "windows/data/ui/DataNavigator.h"
+#include "windows/data/ui/FilterPopup.h"
+#include "windows/data/ui/frmFilterCondition.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QAction* MakeAction(QObject* owner, const char* name, const QString& text, const QString& icon = {},
+                    const QString& hint = {}) {
+  auto* a = new QAction(text, owner);
+  a->setObjectName(QString::fromLatin1(name));
+  if (!icon.isEmpty()) a->setIcon(ActionIcon(icon));
+  if (!hint.isEmpty()) a->setToolTip(hint);
+  return a;
+}
+
+}  // namespace
+
+TfrmTable::TfrmTable(TMainState& state, TObjectWindowManager* windows, QWidget* parent)
+    : TObjectWindow(TWindowKind::Table, parent), state_(state), windows_(windows) {
+  setObjectName(QStringLiteral("frmTable"));
+  createActions();
+  createLayout();
+  resize(760, 480);
+  connect(&model_, &TTableDataModel::filterChanged, this, [this](int passing) {
+    setStatusCount(passing);
+    updateFilterLine();
+  });
+  connect(&model_, &TTableDataModel::postRefused, this,
+          [](const QString& message) { ShowError(QStringLiteral("ERROR!\r\n\r\n") + message); });
+  connect(&model_, &TTableDataModel::pendingChanged, navigator_, &TDataNavigator::update);
+  connect(&model_, &QAbstractItemModel::modelReset, navigator_, &TDataNavigator::update);
+  connect(&model_, &QAbstractItemModel::rowsInserted, navigator_, &TDataNavigator::update);
+  connect(&model_, &QAbstractItemModel::rowsRemoved, navigator_, &TDataNavigator::update);
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmTable::currentRowChanged);
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, navigator_, &TDataNavigator::update);
+  connect(grid_, &TDataGrid::cellDoubleClicked, this, &TfrmTable::cellDoubleClicked);
+  connect(grid_->filterHeader(), &TFilterHeader::filterDropDown, this,
+          [this](int column) { showFilterDropDown(column); });
+  grid_->filterHeader()->setFilteredTest(
+      [this](int column) { return model_.filter().condition(model_.caption(column)) != nullptr; });
+  navigator_->update();
+}
+
+TfrmTable::~TfrmTable() {
+  // The grid goes before the model it shows, the query before the connection it uses.
+  delete grid_;
+  grid_ = nullptr;
+  model_.setQuery(nullptr);
+  query_.Close();
+}
+
+void TfrmTable::createActions() {
+  acBestFit = MakeAction(this, "acBestFit", QStringLiteral("Best fit"), QStringLiteral("zoom-fit-width"),
+                         QStringLiteral("Apply best fit"));
+  acReload = MakeAction(this, "acReload", QStringLiteral("Reload"), QStringLiteral("view-refresh"),
+                        QStringLiteral("Reload"));
+  btnEditEnable = MakeAction(this, "btnEditEnable", QStringLiteral("Edit"), QStringLiteral("document-edit"),
+                             QStringLiteral("Start/Stop Edit"));
+  btnEditEnable->setCheckable(true);
+  btnEditEnable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  btnEditEnable->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  acPrint = MakeAction(this, "acPrint", QStringLiteral("Print"), QStringLiteral("document-print-preview"),
+                       QStringLiteral("Print preview"));
+  acExportExcel = MakeAction(this, "acExportExcel", QStringLiteral("Excel"));
+  acExportHTML = MakeAction(this, "acExportHTML", QStringLiteral("HTML"));
+  acExportXML = MakeAction(this, "acExportXML", QStringLiteral("XML"));
+  acExportText = MakeAction(this, "acExportText", QStringLiteral("Text"));
+  acNewSQL = MakeAction(this, "acNewSQL", QStringLiteral("New SQL"), QStringLiteral("text-x-script"),
+                        QStringLiteral("New SQL window for this database"));
+  acShowBlob = MakeAction(this, "acShowBlob", QStringLiteral("Show BLOB"));
+  acKillProcess = MakeAction(this, "acKillProcess", QStringLiteral("Kill process"));
+  acRepairTable = MakeAction(this, "acRepairTable", QStringLiteral("Repair table(s)"));
+  for (QAction* a : {acBestFit, acReload, btnEditEnable, acPrint, acNewSQL}) addAction(a);
+
+  connect(acBestFit, &QAction::triggered, this, &TfrmTable::BestFit);
+  connect(acReload, &QAction::triggered, this, &TfrmTable::acReloadExecute);
+  connect(btnEditEnable, &QAction::toggled, this, [this](bool on) {
+    if (!setEditing(on)) {
+      const QSignalBlocker block(btnEditEnable);
+      btnEditEnable->setChecked(editing());
+    }
+  });
+  connect(acPrint, &QAction::triggered, this, &TfrmTable::acPrintExecute);
+  connect(acExportExcel, &QAction::triggered, this, [this] { ExportGrid(TExportFormat::Excel); });
+  connect(acExportHTML, &QAction::triggered, this, [this] { ExportGrid(TExportFormat::Html); });
+  connect(acExportXML, &QAction::triggered, this, [this] { ExportGrid(TExportFormat::Xml); });
+  connect(acExportText, &QAction::triggered, this, [this] { ExportGrid(TExportFormat::Text); });
+  connect(acNewSQL, &QAction::triggered, this, &TfrmTable::acNewSQLExecute);
+  connect(acShowBlob, &QAction::triggered, this, &TfrmTable::acShowBlobExecute);
+  connect(acKillProcess, &QAction::triggered, this, &TfrmTable::acKillProcessExecute);
+  connect(acRepairTable, &QAction::triggered, this, &TfrmTable::acRepairTableExecute);
+}
+
+void TfrmTable::createLayout() {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  toolbar_ = new QToolBar(this);
+  toolbar_->setIconSize(QSize(16, 16));
+  toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  for (QAction* a : {acBestFit, acReload, btnEditEnable, acPrint}) {
+    toolbar_->addAction(a);
+    if (auto* b = qobject_cast<QToolButton*>(toolbar_->widgetForAction(a)))
+      b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  }
+  toolbar_->addSeparator();
+  grid_ = new TDataGrid(this);
+  grid_->setDataModel(&model_);
+  navigator_ = new TDataNavigator(this, toolbar_);
+  toolbar_->addSeparator();
+  auto* exportMenu = new QMenu(QStringLiteral("Export"), this);
+  exportMenu->addActions({acExportExcel, acExportHTML, acExportXML, acExportText});
+  exportButton_ = new QToolButton(toolbar_);
+  exportButton_->setObjectName(QStringLiteral("btnExport"));
+  exportButton_->setText(QStringLiteral("Export"));
+  exportButton_->setToolTip(QStringLiteral("Export data"));
+  exportButton_->setIcon(ActionIcon(QStringLiteral("document-export")));
+  exportButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  exportButton_->setPopupMode(QToolButton::InstantPopup);
+  exportButton_->setMenu(exportMenu);
+  toolbar_->addWidget(exportButton_);
+  toolbar_->addAction(acNewSQL);
+  if (auto* b = qobject_cast<QToolButton*>(toolbar_->widgetForAction(acNewSQL)))
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  layout->addWidget(toolbar_);
+
+  layout->addWidget(grid_, 1);
+  pmGrid = new QMenu(this);
+  pmGrid->addActions({acKillProcess, acRepairTable});
+  acKillProcess->setVisible(false);
+  acRepairTable->setVisible(false);
+  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    if (PrepareGridMenu()) pmGrid->exec(grid_->viewport()->mapToGlobal(pos));
+  });
+
+  // The filter line: the readable filter and its clear button.
+  filterLine_ = new QWidget(this);
+  filterLine_->setObjectName(QStringLiteral("filterLine"));
+  filterLine_->setAutoFillBackground(true);
+  QPalette pal = filterLine_->palette();
+  pal.setColor(QPalette::Window, QColor(255, 248, 220));
+  filterLine_->setPalette(pal);
+  auto* fl = new QHBoxLayout(filterLine_);
+  fl->setContentsMargins(6, 2, 2, 2);
+  fl->setSpacing(6);
+  auto* icon = new QLabel(filterLine_);
+  icon->setPixmap(ActionIcon(QStringLiteral("view-filter")).pixmap(16, 16));
+  fl->addWidget(icon);
+  filterLabel_ = new QLabel(filterLine_);
+  filterLabel_->setObjectName(QStringLiteral("lblFilter"));
+  filterLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  filterLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  fl->addWidget(filterLabel_, 1);
+  auto* edit = new QToolButton(filterLine_);
+  edit->setText(QStringLiteral("Edit..."));
+  edit->setAutoRaise(true);
+  edit->setToolTip(QStringLiteral("Change the condition of the focused column"));
+  connect(edit, &QToolButton::clicked, this, &TfrmTable::acFilterExecute);
+  fl->addWidget(edit);
+  auto* clear = new QToolButton(filterLine_);
+  clear->setObjectName(QStringLiteral("btnClearFilter"));
+  clear->setIcon(ActionIcon(QStringLiteral("edit-clear")));
+  clear->setText(QStringLiteral("Clear filter"));
+  clear->setToolTip(QStringLiteral("Clear filter"));
+  clear->setAutoRaise(true);
+  clear->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  connect(clear, &QToolButton::clicked, this, &TfrmTable::clearFilter);
+  fl->addWidget(clear);
+  filterLine_->hide();
+  layout->addWidget(filterLine_);
+
+  auto* status = new QStatusBar(this);
+  status->setSizeGripEnabled(false);
+  statusLabel_ = new QLabel(QStringLiteral("0"), status);
+  statusLabel_->setObjectName(QStringLiteral("lblStatus"));
+  statusLabel_->setMinimumWidth(60);
+  status->addWidget(statusLabel_);
+  layout->addWidget(status);
+}
+
+// --- What the window shows ----------------------------------------------------------------------
+
+void TfrmTable::setConnection(TMyConnection* connection) {
+  connection_ = connection;
+  query_.setConnection(connection);
+}
+
+void TfrmTable::adoptConnection(std::unique_ptr<TMyConnection> connection) {
+  model_.setQuery(nullptr);
+  query_.setConnection(nullptr);
+  ownConnection_ = std::move(connection);
+  setConnection(ownConnection_.get());
+}
+
+void TfrmTable::setCaption(const QString& caption) {
+  setWindowTitle(caption);
+  setToolTip(caption);
+}
+
+TTableNode* TfrmTable::tableNode() const { return TreeNode() ? TreeNode()->as<TTableNode>() : nullptr; }
+
+QWidget* TfrmTable::frameWidget() {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return sub;
+  return this;
+}
+
+// --- Filling ----------------------------------------------------------------------------------
+
+void TfrmTable::OpenQuery(bool withKeyField) {
+  grid_->setUpdatesEnabled(false);
+  const auto resume = qScopeGuard([this] { grid_->setUpdatesEnabled(true); });
+  keyField_.clear();
+  query_.setConnection(connection_);
+  query_.setSQL(sql_);
+  try {
+    query_.Open();
+  } catch (...) {
+    model_.setQuery(&query_);
+    setStatusCount(0);
+    throw;
+  }
+  model_.setQuery(&query_);
+  setStatusCount(model_.recordCount());
+  if (withKeyField && query_.FieldCount() > 0) keyField_ = query_.FieldName(0);
+}
+
+void TfrmTable::BestFit() { grid_->setColumnWidths(BestFitWidths(model_.captions())); }
+
+void TfrmTable::ShrinkToContent(bool afterReload) {
+  QList<int> widths;
+  for (int c : grid_->visibleColumnsInOrder()) widths << grid_->columnWidth(c);
+  QWidget* frame = frameWidget();
+  frame->resize(::ShrinkToContent(frame->size(), widths, model_.rowCount(), afterReload));
+}
+
+void TfrmTable::SetupServerView(bool textViewerOnSecondColumn) {
+  textViewer_ = textViewerOnSecondColumn;
+  fillWidth_ = true;
+  if (textViewer_ && model_.columnCount() > 1) {
+    model_.setViewerColumn(1);
+    grid_->setTextViewerColumn(1);
+  }
+  grid_->setFillWidth(true);
+}
+
+void TfrmTable::DisableEditing() { btnEditEnable->setEnabled(false); }
+
+void TfrmTable::acReloadExecute() {
+  // A changed row is posted first: a reload must not drop what the user typed.
+  grid_->commitEdit();
+  if (model_.hasPending() && !model_.postPending()) return;
+  // 1. The query again.
+  try {
+    OpenQuery(true);
+  } catch (const EMyError& e) {
+    ShowError(e.message());  // the default error report
+    return;
+  }
+  // 2. A table window's record count and tree caption.
+  if (TTableNode* node = tableNode()) {
+    const int count = model_.recordCount();
+    if (count != node->RecNum) {
+      node->RecNum = count;
+      if (TTreeItem* item = TreeNode()) {
+        if (TTreeModel* tree = item->model()) tree->setText(item, node->Name + QStringLiteral("  (") + QString::number(count) + ')');
+      }
+    }
+  }
+  // 3. The data shown again.
+  ShowDataAgain();
+}
+
+void TfrmTable::ShowDataAgain() {
+  grid_->setUpdatesEnabled(false);
+  auto resume = qScopeGuard([this] { grid_->setUpdatesEnabled(true); });
+  try {
+    // The filter goes through the filter file named after the caption while the columns are
+    // made again.
+    const TRowFilter current = model_.filter();
+    const QString path = filterFilePath();
+    CreateFolderPath(FolderOfFile(path));
+    const bool saved = current.save(path);
+    model_.setFilter(TRowFilter());
+    setStatusCount(model_.recordCount());
+    if (textViewer_ && model_.columnCount() > 1) model_.setViewerColumn(1);
+    resume.dismiss();
+    grid_->setUpdatesEnabled(true);
+    BestFit();
+    ShrinkToContent(true);
+    TRowFilter back;
+    if (saved && QFile::exists(path)) {
+      if (!back.load(path)) throw EMyError(QStringLiteral("The filter file ") + path + QStringLiteral(" cannot be read"));
+    } else {
+      back = current;  // the file could not be written: the filter stays anyway
+    }
+    if (!back.isEmpty()) setFilter(back);
+    if (SystemVariables || SystemStatus || fillWidth_) grid_->setFillWidth(true);
+    else BestFit();
+  } catch (const std::exception& e) {
+    grid_->setUpdatesEnabled(true);
+    ShowError(QString::fromLatin1(TDataMsg::ShowingFailed) + QString::fromUtf8(e.what()));
+  }
+}
+
+QString TfrmTable::statusText() const { return statusLabel_->text(); }
+
+void TfrmTable::setStatusCount(int count) { statusLabel_->setText(QString::number(count)); }
+
+// --- Filter -----------------------------------------------------------------------------------
+
+QString TfrmTable::filterFilePath() const {
+  const QString folder = Settings().LayoutsFolder.isEmpty() ? LayoutsFolderPath() : Settings().LayoutsFolder;
+  return FilterFilePath(folder, windowTitle());
+}
+
+void TfrmTable::setFilter(const TRowFilter& filter) {
+  grid_->commitEdit();
+  const int column = grid_->currentIndex().isValid() ? grid_->currentIndex().column() : 0;
+  model_.setFilter(filter);
+  grid_->filterHeader()->viewport()->update();
+  grid_->focusCell(0, column);
+}
+
+void TfrmTable::setColumnCondition(const TFilterCondition& condition) {
+  TRowFilter f = model_.filter();
+  f.setCondition(condition);
+  setFilter(f);
+}
+
+void TfrmTable::clearColumnCondition(const QString& column) {
+  TRowFilter f = model_.filter();
+  f.removeCondition(column);
+  setFilter(f);
+}
+
+void TfrmTable::clearFilter() { setFilter(TRowFilter()); }
+
+QString TfrmTable::filterText() const { return model_.filter().text(); }
+
+bool TfrmTable::filterLineVisible() const { return !filterLine_->isHidden(); }
+
+void TfrmTable::updateFilterLine() {
+  const QString text = model_.filter().text();
+  filterLabel_->setText(text);
+  filterLabel_->setToolTip(text);
+  filterLine_->setVisible(!text.isEmpty());
+}
+
+QWidget* TfrmTable::showFilterDropDown(int column) {
+  if (column < 0 || column >= model_.columnCount()) return nullptr;
+  const QString name = model_.caption(column);
+  auto* popup = new TFilterPopup(name, model_.distinctValues(column), model_.filter().condition(name), this);
+  connect(popup, &TFilterPopup::conditionChosen, this, &TfrmTable::setColumnCondition);
+  connect(popup, &TFilterPopup::cleared, this, [this, name] { clearColumnCondition(name); });
+  connect(popup, &TFilterPopup::customRequested, this, [this, column] { EditCondition(column); });
+  const QRect arrow = grid_->filterHeader()->arrowRect(column);
+  popup->move(grid_->filterHeader()->mapToGlobal(QPoint(std::max(0, arrow.right() - popup->width()), arrow.bottom())));
+  popup->show();
+  return popup;
+}
+
+void TfrmTable::EditCondition(int column) {
+  if (model_.columnCount() == 0) return;
+  column = std::clamp(column, 0, model_.columnCount() - 1);
+  const QString name = model_.caption(column);
+  TFilterCondition c;
+  if (const TFilterCondition* current = model_.filter().condition(name)) c = *current;
+  else {
+    c.column = name;
+    c.op = TFilterOp::Contains;
+  }
+  bool accepted = false;
+  if (conditionDialog) {
+    accepted = conditionDialog(c, model_.captions());
+  } else {
+    TfrmFilterCondition dialog(model_.captions(), [this](const QString& col) {
+      return model_.distinctValues(model_.columnOf(col), 500);
+    }, this);
+    dialog.setCondition(c);
+    accepted = dialog.exec() == QDialog::Accepted;
+    if (accepted) c = dialog.condition();
+  }
+  if (accepted && !c.column.isEmpty()) setColumnCondition(c);
+}
+
+void TfrmTable::acFilterExecute() {
+  EditCondition(grid_->currentIndex().isValid() ? grid_->currentIndex().column() : 0);
+}
+
+// --- Editing ----------------------------------------------------------------------------------
+
+bool TfrmTable::setEditing(bool on) {
+  if (on == editing()) {
+    btnEditEnable->setChecked(on);
+    return true;
+  }
+  if (!on) {
+    grid_->commitEdit();
+    if (model_.hasPending() && !model_.postPending()) return false;  // the message is shown
+  }
+  try {
+    model_.setEditing(on);
+  } catch (const EMyError& e) {
+    ShowError(QStringLiteral("ERROR!\r\n\r\n") + e.message());
+    return false;
+  }
+  {
+    const QSignalBlocker block(btnEditEnable);
+    btnEditEnable->setChecked(on);
+  }
+  updateEditTriggers();
+  navigator_->update();
+  return true;
+}
+
+void TfrmTable::updateEditTriggers() {
+  if (editing())
+    grid_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+  else if (textViewer_)
+    grid_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+  else
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void TfrmTable::AppendRow() {
+  if (!editing()) return;
+  grid_->commitEdit();
+  const int row = model_.appendRow();
+  if (row < 0) return;  // the pending row could not be posted (message shown)
+  const QList<int> cols = grid_->visibleColumnsInOrder();
+  grid_->focusCell(row, cols.isEmpty() ? 0 : cols.first());
+  grid_->edit(grid_->currentIndex());
+}
+
+bool TfrmTable::PostRow() {
+  grid_->commitEdit();
+  return model_.postPending();
+}
+
+void TfrmTable::CancelRow() {
+  grid_->cancelEdit();
+  model_.cancelPending();
+}
+
+void TfrmTable::DeleteSelectedRows() {
+  if (!editing()) return;
+  const QList<int> rows = grid_->selectedRowsInOrder();
+  if (rows.isEmpty()) return;
+  if (!Confirm(QStringLiteral("You are going to delete %1 row(s)!\r\n\r\nAre you sure?").arg(rows.size()))) return;
+  grid_->cancelEdit();
+  const int focus = rows.first();
+  try {
+    model_.deleteRows(rows);
+  } catch (const EMyError& e) {
+    ShowError(QStringLiteral("ERROR!\r\n\r\n") + e.message());
+  }
+  grid_->focusCell(std::min(focus, model_.rowCount() - 1));
+}
+
+void TfrmTable::EditCell() {
+  if (editing() && grid_->currentIndex().isValid()) grid_->edit(grid_->currentIndex());
+}
+
+void TfrmTable::currentRowChanged(const QModelIndex& current, const QModelIndex& previous) {
+  // Moving off a changed row posts it; when the server refuses, the focus goes back to it.
+  if (returningToPending_ || !model_.hasPending() || !previous.isValid()) return;
+  const int pending = model_.pendingRow();
+  if (previous.row() != pending || current.row() == pending) return;
+  if (model_.postPending()) return;
+  const int column = previous.column();
+  QTimer::singleShot(0, this, [this, column] {
+    if (!model_.hasPending()) return;
+    returningToPending_ = true;
+    grid_->focusCell(model_.pendingRow(), column);
+    returningToPending_ = false;
+  });
+}
+
+void TfrmTable::cellDoubleClicked(const QModelIndex& index) {
+  BlobColumn = model_.caption(index.column());
+  acShowBlobExecute();
+}
+
+void TfrmTable::closeEvent(QCloseEvent* event) {
+  grid_->commitEdit();
+  if (model_.hasPending() && !model_.postPending() &&
+      !AskYesNo(QStringLiteral("The changed row could not be saved.\r\n\r\nClose the window and lose the change?"))) {
+    event->ignore();
+    return;
+  }
+  TObjectWindow::closeEvent(event);
+}

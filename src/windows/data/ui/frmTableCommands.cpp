@@ -1,0 +1,103 @@
+// The commands of the table data window: export, print, New SQL, the BLOB viewer and the
+// commands of the administration views' grid menu.
+#include "app/MainState.h"
+#include "app/Prompt.h"
+#include "tree/Nodes.h"
+#include "tree/TreeOps.h"
+#include "windows/data/ui/AdminCommands.h"
+#include "windows/data/ui/DataGrid.h"
+#include "windows/data/ui/frmBlob.h"
+#include "windows/data/ui/frmTable.h"
+#include "windows/sql/ui/SqlWindows.h"
+
+#include <QAction>
+#include <QFileInfo>
+
+#include <memory>
+
+QString TfrmTable::proposedExportName() const {
+  if (const TTableNode* node = tableNode()) return node->Name;
+  // Result windows: their caption, as a file name.
+  QString name = windowTitle();
+  for (QChar& c : name)
+    if (QStringLiteral("/\\:*?\"<>|").contains(c)) c = '_';
+  return name;
+}
+
+void TfrmTable::ExportGrid(TExportFormat format) {
+  grid_->commitEdit();
+  const TExportDialogSetup setup = ExportDialogSetup(format);
+  TFileRequest request;
+  request.title = setup.title;
+  request.defaultExt = setup.defaultExt;
+  request.filter = setup.filter;
+  request.proposedName = proposedExportName();
+  QString path = prompter().saveFile(request);
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += '.' + setup.defaultExt;
+  const QList<int> columns = grid_->visibleColumnsInOrder();
+  QList<int> widths;
+  for (int c : columns) widths << grid_->columnWidth(c);
+  const TModelExportSource source(model_, columns, widths);
+  QString error;
+  if (!ExportToFile(format, path, source, proposedExportName(), &error))
+    ShowError(QStringLiteral("ERROR!\r\n\r\n") + error);
+}
+
+TGridPrintJob TfrmTable::printJob() const {
+  TGridPrintJob job;
+  job.model = &model_;
+  job.columns = grid_->visibleColumnsInOrder();
+  for (int c : job.columns) job.widths << grid_->columnWidth(c);
+  job.caption = windowTitle();
+  // The connection of the window: the database node's for a table, the window's own for the
+  // administration views.
+  job.footer = connection_ ? PrintFooterText(connection_->username(), connection_->server(), QDateTime::currentDateTime())
+                           : QString();
+  job.logoPath = LogoPrintPath();
+  return job;
+}
+
+void TfrmTable::acPrintExecute() {
+  grid_->commitEdit();
+  ShowPrintPreview(printJob(), this);
+}
+
+void TfrmTable::acNewSQLExecute() {
+  TTreeItem* databaseItem = TreeNode() ? FindDatabaseNode(TreeNode()) : nullptr;
+  if (!databaseItem || !windows_) {
+    ShowMessage(QStringLiteral("New SQL needs a table of a database: this window has none."));
+    return;
+  }
+  NewSqlWindowForDatabase(state_, *windows_, databaseItem, windowTitle(), this);
+}
+
+TfrmBlob* TfrmTable::CreateBlobViewer() {
+  const QModelIndex current = grid_->currentIndex();
+  if (!current.isValid()) return nullptr;
+  int column = model_.columnOf(BlobColumn);
+  if (column < 0) column = current.column();
+  return new TfrmBlob(model_, current.row(), column, this);
+}
+
+void TfrmTable::acShowBlobExecute() {
+  grid_->commitEdit();
+  std::unique_ptr<TfrmBlob> viewer(CreateBlobViewer());
+  if (viewer) viewer->exec();
+}
+
+bool TfrmTable::PrepareGridMenu() {
+  acKillProcess->setVisible(false);
+  acRepairTable->setVisible(false);
+  if (SystemProcesslist) acKillProcess->setVisible(true);
+  else if (SystemCheck) acRepairTable->setVisible(true);
+  return acKillProcess->isVisible() || acRepairTable->isVisible();
+}
+
+void TfrmTable::acKillProcessExecute() {
+  if (SystemProcesslist) KillProcess(state_, *this);
+}
+
+void TfrmTable::acRepairTableExecute() {
+  if (SystemCheck) RepairTables(state_, windows_, *this);
+}

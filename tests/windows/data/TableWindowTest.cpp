@@ -1,0 +1,450 @@
+// The table data window against the real server: opening through the main window's
+// protocol, shrinking, reload, the filter across a reload, editing, exports, printing and the
+// BLOB viewer.
+#include "DataWindowFixture.h"
+#include "XlsReader.h"
+#include "app/Paths.h"
+#include "app/ui/ObjectWindows.h"
+#include "windows/data/ui/DataGrid.h"
+#include "windows/data/ui/DataNavigator.h"
+#include "windows/data/ui/FilterPopup.h"
+#include "windows/data/ui/TableWindows.h"
+#include "windows/data/ui/frmBlob.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+namespace {
+
+const QString kDb = QStringLiteral("tdb_data_window");
+
+class TableWindowTest : public DataWindowFixture {
+protected:
+  void SetUp() override {
+    DataWindowFixture::SetUp();
+    server().freshDatabase(kDb);
+    server().exec({"create table customers (id int primary key, name varchar(40) not null)",
+                   "insert into customers values (1, 'Ann'), (2, 'Bob'), (3, 'Cid')"},
+                  kDb);
+    serverItem = addServer("S");
+    dbItem = addDatabase(serverItem, kDb);
+    tableItem = addTable(dbItem, "customers", 3);
+  }
+
+  TfrmTable* open(TTreeItem* item = nullptr) { return OpenTableWindow(state(), windows(), item ? item : tableItem); }
+  TTableNode* node() { return tableItem->as<TTableNode>(); }
+  QString db(const QString& sql) { return server().value(sql, kDb); }
+
+  TTreeItem* serverItem = nullptr;
+  TTreeItem* dbItem = nullptr;
+  TTreeItem* tableItem = nullptr;
+};
+
+QString readText(const QString& path) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+  return QString::fromUtf8(f.readAll());
+}
+
+}  // namespace
+
+TEST_F(TableWindowTest, OpensThroughTheProtocolWithBestFitAndShrink) {
+  TfrmTable* w = open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), "S." + kDb + ".customers");
+  EXPECT_EQ(w->toolTip(), w->windowTitle());
+  EXPECT_EQ(w->TreeNode(), tableItem);
+  EXPECT_EQ(w->sql(), "select * from `customers`");
+  EXPECT_EQ(w->statusText(), "3");
+  EXPECT_EQ(w->keyField(), "id");
+  EXPECT_TRUE(node()->TableShown);
+  EXPECT_EQ(node()->RecNum, 3);
+  EXPECT_EQ(windows().menuEntries(), QStringList({w->windowTitle()}));
+  EXPECT_FALSE(w->editing());
+  EXPECT_FALSE(w->btnEditEnable->isChecked());
+  // Best fit: 7 × 2 + 25 and 7 × 4 + 25; the window shrinks to 39 + 53 + 40 by (3 + 1) × 20 + 80.
+  EXPECT_EQ(w->grid()->columnWidth(0), 39);
+  EXPECT_EQ(w->grid()->columnWidth(1), 53);
+  ASSERT_NE(frameOf(w), nullptr);
+  EXPECT_EQ(frameOf(w)->size(), QSize(132, 160));
+  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
+}
+
+TEST_F(TableWindowTest, SecondOpenActivatesAndAMinimisedWindowIsRestored) {
+  TfrmTable* w = open();
+  TTreeItem* other = addTable(dbItem, "customers2");
+  server().exec("create table customers2 like customers", kDb);
+  TfrmTable* w2 = open(other);
+  ASSERT_NE(w2, w);
+  EXPECT_EQ(main->mdiArea->activeSubWindow(), frameOf(w2));
+  EXPECT_EQ(open(), w);
+  EXPECT_EQ(main->mdiArea->activeSubWindow(), frameOf(w));
+  EXPECT_EQ(main->mdiArea->subWindowList().size(), 2);
+  EXPECT_EQ(windows().menuEntries().size(), 2);
+
+  frameOf(w)->showMinimized();
+  ASSERT_TRUE(frameOf(w)->isMinimized());
+  EXPECT_EQ(open(), w);
+  EXPECT_FALSE(frameOf(w)->isMinimized());
+
+  // Closing clears the flag; the next open makes a new window and runs the query again.
+  frameOf(w)->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(node()->TableShown);
+  server().exec("insert into customers values (4, 'Dag')", kDb);
+  TfrmTable* again = open();
+  EXPECT_EQ(again->statusText(), "4");
+}
+
+TEST_F(TableWindowTest, AFailedQueryLeavesAnEmptyUnregisteredWindow) {
+  TTreeItem* missing = addTable(dbItem, "no_such_table");
+  TfrmTable* w = open(missing);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(prompter.messages(), QStringList({"Can't open table!"}));
+  EXPECT_FALSE(missing->as<TTableNode>()->TableShown);
+  EXPECT_TRUE(windows().menuEntries().isEmpty());
+  EXPECT_EQ(w->model().rowCount(), 0);
+  ASSERT_NE(frameOf(w), nullptr);
+  EXPECT_TRUE(main->mdiArea->subWindowList().contains(frameOf(w)));
+  // Closing it leaves the entries of the table's real window alone.
+  server().exec("create table no_such_table (a int)", kDb);
+  TfrmTable* good = open(missing);
+  ASSERT_NE(good, w);
+  frameOf(w)->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(missing->as<TTableNode>()->TableShown);
+  EXPECT_EQ(windows().menuEntries(), QStringList({good->windowTitle()}));
+}
+
+TEST_F(TableWindowTest, ReloadAfterRowsAddedElsewhere) {
+  QStringList rows;
+  for (int i = 4; i <= 123; ++i) rows << QStringLiteral("(%1, 'n%1')").arg(i);
+  server().exec("insert into customers values " + rows.join(", "), kDb);
+  TfrmTable* w = open();
+  EXPECT_EQ(w->statusText(), "123");
+  EXPECT_EQ(node()->RecNum, 123);
+  server().exec("insert into customers values (124, 'new')", kDb);
+  w->acReload->trigger();
+  EXPECT_EQ(w->statusText(), "124");
+  EXPECT_EQ(tableItem->text(), "customers  (124)");
+  EXPECT_EQ(node()->RecNum, 124);
+  EXPECT_EQ(w->model().rowCount(), 124);
+  EXPECT_EQ(w->grid()->columnWidth(1), 53);  // Best fit again
+  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
+}
+
+TEST_F(TableWindowTest, ReloadShrinksWithTwoExtraRows) {
+  TfrmTable* w = open();
+  frameOf(w)->resize(600, 500);
+  w->acReloadExecute();
+  EXPECT_EQ(frameOf(w)->size(), QSize(132, 180));
+}
+
+TEST_F(TableWindowTest, FilterFromTheDropDownSurvivesReloadThroughTheFilterFile) {
+  TfrmTable* w = open();
+  auto* popup = qobject_cast<TFilterPopup*>(w->showFilterDropDown(1));
+  ASSERT_NE(popup, nullptr);
+  ASSERT_EQ(popup->list()->count(), 3);
+  popup->setChecked("Ann", true);
+  popup->setChecked("Cid", true);
+  popup->accept();
+  EXPECT_EQ(w->filterText(), "name in (\"Ann\", \"Cid\")");
+  EXPECT_TRUE(w->filterLineVisible());
+  EXPECT_EQ(w->statusText(), "2");
+
+  server().exec("insert into customers values (4, 'Ann'), (5, 'Eve')", kDb);
+  w->acReloadExecute();
+  EXPECT_EQ(w->filterText(), "name in (\"Ann\", \"Cid\")");
+  EXPECT_EQ(w->statusText(), "3");
+  EXPECT_EQ(w->model().rowCount(), 3);
+  const QString file = Settings().LayoutsFolder.isEmpty() ? LayoutsFolderPath() : Settings().LayoutsFolder;
+  EXPECT_EQ(w->filterFilePath(), file + w->windowTitle() + ".filter");
+  EXPECT_TRUE(readText(w->filterFilePath()).contains("\"Cid\""));
+
+  // A custom condition on top (the dialog is replaced by the test), then clearing.
+  w->conditionDialog = [](TFilterCondition& c, const QStringList&) {
+    c.column = "id";
+    c.op = TFilterOp::Greater;
+    c.value = "3";
+    return true;
+  };
+  w->acFilterExecute();
+  EXPECT_EQ(w->filterText(), "name in (\"Ann\", \"Cid\") and id > 3");
+  EXPECT_EQ(w->statusText(), "1");
+  w->clearFilter();
+  EXPECT_FALSE(w->filterLineVisible());
+  EXPECT_EQ(w->statusText(), "5");
+}
+
+TEST_F(TableWindowTest, EditRoundTripThroughTheNavigator) {
+  TfrmTable* w = open();
+  TDataNavigator* nav = w->navigator();
+  EXPECT_FALSE(nav->action(TNavButton::Insert)->isEnabled());
+  w->btnEditEnable->trigger();  // Ctrl+E
+  ASSERT_TRUE(w->editing());
+  EXPECT_TRUE(nav->action(TNavButton::Insert)->isEnabled());
+
+  // Post a change.
+  w->grid()->focusCell(1, 1);
+  ASSERT_TRUE(w->model().setData(w->model().index(1, 1), "Bobby", Qt::EditRole));
+  EXPECT_TRUE(nav->action(TNavButton::Post)->isEnabled());
+  nav->click(TNavButton::Post);
+  EXPECT_EQ(db("select name from customers where id = 2"), "Bobby");
+
+  // Append: a new row, focused in its first cell; moving off it posts it.
+  nav->click(TNavButton::Insert);
+  const int row = w->model().rowCount() - 1;
+  EXPECT_EQ(w->grid()->currentIndex(), w->model().index(row, 0));
+  w->grid()->commitEdit();
+  ASSERT_TRUE(w->model().setData(w->model().index(row, 0), "7", Qt::EditRole));
+  ASSERT_TRUE(w->model().setData(w->model().index(row, 1), "Gus", Qt::EditRole));
+  nav->click(TNavButton::First);
+  EXPECT_EQ(db("select name from customers where id = 7"), "Gus");
+  EXPECT_FALSE(w->model().hasPending());
+
+  // Delete the focused row (no question while confirmations are off).
+  w->grid()->focusCell(0, 0);
+  w->grid()->selectRow(0);
+  nav->click(TNavButton::Delete);
+  EXPECT_TRUE(prompter.questions().isEmpty());
+  EXPECT_EQ(db("select group_concat(id order by id) from customers"), "2,3,7");
+
+  // With confirmations on, No keeps the row.
+  Settings().Idiotic = 1;
+  w->grid()->selectRow(0);
+  prompter.answer(TAnswer::No);
+  nav->click(TNavButton::Delete);
+  EXPECT_EQ(prompter.questions().size(), 1);
+  EXPECT_EQ(db("select count(*) from customers"), "3");
+
+  // Editing off: the grid is read-only again.
+  w->btnEditEnable->trigger();
+  EXPECT_FALSE(w->editing());
+  EXPECT_FALSE(w->model().flags(w->model().index(0, 1)).testFlag(Qt::ItemIsEditable));
+  EXPECT_FALSE(nav->action(TNavButton::Insert)->isEnabled());
+}
+
+TEST_F(TableWindowTest, ARefusedPostShowsTheServersMessageAndKeepsTheEdit) {
+  TfrmTable* w = open();
+  w->setEditing(true);
+  w->grid()->focusCell(2, 0);
+  ASSERT_TRUE(w->model().setData(w->model().index(2, 0), "1", Qt::EditRole));  // duplicate key
+  ASSERT_TRUE(w->model().setData(w->model().index(2, 1), "Typed", Qt::EditRole));
+  EXPECT_FALSE(w->PostRow());
+  ASSERT_EQ(prompter.messages().size(), 1);
+  EXPECT_TRUE(prompter.lastMessage().startsWith("ERROR!\r\n\r\nDuplicate entry")) << prompter.lastMessage().toStdString();
+  EXPECT_EQ(w->model().cellText(2, 1), "Typed");
+
+  // Moving to another row tries again and goes back to the row when it fails.
+  w->grid()->focusCell(0, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(prompter.messages().size(), 2);
+  EXPECT_EQ(w->grid()->currentIndex().row(), 2);
+  EXPECT_TRUE(w->model().hasPending());
+
+  // Stopping the edit mode is refused while the row cannot be posted.
+  w->btnEditEnable->trigger();
+  EXPECT_TRUE(w->editing());
+  EXPECT_TRUE(w->btnEditEnable->isChecked());
+  EXPECT_EQ(w->model().cellText(2, 1), "Typed");
+
+  // Closing asks before the change is lost; No keeps the window.
+  prompter.answer(TAnswer::No);
+  EXPECT_FALSE(frameOf(w)->close());
+  EXPECT_TRUE(node()->TableShown);
+
+  // Cancel drops the change; the server never saw it.
+  w->navigator()->click(TNavButton::Cancel);
+  EXPECT_EQ(w->model().cellText(2, 1), "Cid");
+  EXPECT_EQ(db("select name from customers where id = 3"), "Cid");
+}
+
+TEST_F(TableWindowTest, ResultsOfSeveralTablesCannotBeEdited) {
+  // The Edit button reports the access layer's refusal and stays up.
+  TfrmTable* w = open();
+  w->setSql("select c.id, d.id from customers c join customers d on d.id = c.id");
+  w->acReloadExecute();
+  w->btnEditEnable->trigger();
+  EXPECT_FALSE(w->editing());
+  EXPECT_FALSE(w->btnEditEnable->isChecked());
+  EXPECT_TRUE(prompter.lastMessage().startsWith("ERROR!")) << prompter.lastMessage().toStdString();
+}
+
+TEST_F(TableWindowTest, EachExportReadsBack) {
+  TfrmTable* w = open();
+  w->grid()->setColumnShown(0, true);
+  QTemporaryDir dir;
+  struct Case {
+    TExportFormat format;
+    const char* file;
+    const char* title;
+  } cases[] = {
+      {TExportFormat::Excel, "c.xls", "Export table to MS Excel"},
+      {TExportFormat::Html, "c.html", "Export table to HTML"},
+      {TExportFormat::Xml, "c.xml", "Export table to XML"},
+      {TExportFormat::Text, "c", "Export table to Text file"},  // the extension is added
+  };
+  for (const Case& c : cases) {
+    prompter.file(dir.filePath(c.file));
+    w->ExportGrid(c.format);
+    ASSERT_FALSE(prompter.fileRequests.empty());
+    EXPECT_EQ(prompter.fileRequests.back().title, c.title);
+    EXPECT_EQ(prompter.fileRequests.back().proposedName, "customers");
+  }
+  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
+  EXPECT_EQ(readText(dir.filePath("c.txt")), "id\tname\r\n1\tAnn\r\n2\tBob\r\n3\tCid\r\n");
+  const QString html = readText(dir.filePath("c.html"));
+  EXPECT_EQ(html.count("<tr>"), 4);
+  EXPECT_TRUE(html.contains("<td>Bob</td>"));
+  const QString xml = readText(dir.filePath("c.xml"));
+  EXPECT_TRUE(xml.contains("<table name=\"customers\">"));
+  EXPECT_TRUE(xml.contains("<name>Cid</name>"));
+  if (XlsReader::available()) {
+    const XlsBook book = XlsReader::read(dir.filePath("c.xls"));
+    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    ASSERT_EQ(book.sheets.size(), 1u);
+    EXPECT_EQ(book.sheets[0].rows,
+              std::vector<QStringList>({{"id", "name"}, {"1", "Ann"}, {"2", "Bob"}, {"3", "Cid"}}));
+  }
+
+  // Hidden columns and filtered-out rows stay out; a cancelled dialog writes nothing.
+  w->grid()->setColumnShown(0, false);
+  TFilterCondition c;
+  c.column = "name";
+  c.op = TFilterOp::BeginsWith;
+  c.value = "b";
+  w->setColumnCondition(c);
+  prompter.file(dir.filePath("f.txt"));
+  w->ExportGrid(TExportFormat::Text);
+  EXPECT_EQ(readText(dir.filePath("f.txt")), "name\r\nBob\r\n");
+  prompter.file("");
+  w->ExportGrid(TExportFormat::Text);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
+}
+
+TEST_F(TableWindowTest, PrintPagesWithCaptionFooterAndLogo) {
+  TfrmTable* w = open();
+  TGridPrintJob job = w->printJob();
+  EXPECT_EQ(job.caption, w->windowTitle());
+  EXPECT_TRUE(job.footer.startsWith(server().user + " @ " + server().host + ",  ")) << job.footer.toStdString();
+  EXPECT_EQ(job.columns, QList<int>({0, 1}));
+  EXPECT_EQ(job.logoPath, ProgramFolder() + "LogoPrint.bmp");
+  // With the picture beside the program, pages render with it.
+  QImage logo(400, 40, QImage::Format_RGB32);
+  logo.fill(QColor(200, 220, 255));
+  ASSERT_TRUE(logo.save(job.logoPath, "BMP"));
+  QTemporaryDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  TGridPrintJob::setupPrinter(printer);
+  EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("p.pdf"));
+  EXPECT_EQ(job.render(printer), 1);
+  EXPECT_GT(QFile(dir.filePath("p.pdf")).size(), 1000);
+  QFile::remove(job.logoPath);
+}
+
+TEST_F(TableWindowTest, BlobViewerShowsTextAndAStoredImage) {
+  QImage image(24, 16, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "JPEG"));
+  server().exec("create table pics (id int primary key, note text, pic mediumblob)", kDb);
+  server().exec("insert into pics values (1, 'line one\nline two', X'" + QString::fromLatin1(jpeg.toHex()) + "')", kDb);
+  TfrmTable* w = open(addTable(dbItem, "pics", 1));
+  ASSERT_EQ(w->model().rowCount(), 1);
+  EXPECT_EQ(w->model().cellText(0, 2), "(BLOB)");
+
+  // A double-click on a text cell remembers the column; the viewer shows the value as text.
+  w->grid()->focusCell(0, 1);
+  w->BlobColumn = "note";
+  std::unique_ptr<TfrmBlob> text(w->CreateBlobViewer());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->windowTitle(), "BLOB");
+  EXPECT_EQ(text->pcBlob->tabText(0), "Memo");
+  EXPECT_EQ(text->pcBlob->currentIndex(), 0);
+  EXPECT_EQ(text->memo->toPlainText(), "line one\nline two");
+  EXPECT_TRUE(text->memo->isReadOnly());  // not editing
+  EXPECT_FALSE(text->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_TRUE(text->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+
+  w->BlobColumn = "pic";
+  std::unique_ptr<TfrmBlob> pic(w->CreateBlobViewer());
+  QStringList pages;
+  for (int i = 0; i < pic->pcImage->count(); ++i) pages << pic->pcImage->tabText(i);
+  EXPECT_EQ(pages, QStringList({"JPEG", "Bitmap", "Icon", "Metafile"}));
+  ASSERT_FALSE(pic->jpegImage->pixmap().isNull());
+  EXPECT_EQ(pic->jpegImage->pixmap().size(), QSize(24, 16));
+  EXPECT_TRUE(pic->bitmapImage->pixmap().isNull());
+
+  // While editing, a changed memo is posted when the viewer closes.
+  w->setEditing(true);
+  w->BlobColumn = "note";
+  std::unique_ptr<TfrmBlob> edit(w->CreateBlobViewer());
+  ASSERT_FALSE(edit->memo->isReadOnly());
+  edit->memo->setPlainText("changed");
+  edit->done(0);
+  EXPECT_EQ(db("select note from pics"), "changed");
+  EXPECT_EQ(db("select hex(pic) = '" + QString::fromLatin1(jpeg.toHex().toUpper()) + "' from pics"), "1");
+}
+
+TEST_F(TableWindowTest, GridKeysColumnsAndNavigatorHints) {
+  TfrmTable* w = open();
+  QStringList hints;
+  for (int b = 0; b < TDataNavigator::kButtons; ++b) hints << w->navigator()->action(TNavButton(b))->toolTip();
+  EXPECT_EQ(hints, QStringList({"First", "Prior page", "Prior", "Next", "Next page", "Last", "Insert", "Delete",
+                                "Edit", "Post", "Cancel", "Refresh", "Save bookmark", "Goto bookmark", "Filter"}));
+  EXPECT_EQ(w->btnEditEnable->toolTip(), "Start/Stop Edit");
+  EXPECT_EQ(w->btnEditEnable->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
+  EXPECT_EQ(w->acBestFit->toolTip(), "Apply best fit");
+
+  // Enter moves to the next cell, then to the next row's first cell.
+  w->grid()->focusCell(0, 0);
+  w->grid()->moveToNextCell();
+  EXPECT_EQ(w->grid()->currentIndex(), w->model().index(0, 1));
+  w->grid()->moveToNextCell();
+  EXPECT_EQ(w->grid()->currentIndex(), w->model().index(1, 0));
+
+  // Typing searches the focused column.
+  w->grid()->focusCell(0, 1);
+  w->grid()->keyboardSearch("ci");
+  EXPECT_EQ(w->grid()->currentIndex().row(), 2);
+
+  // Bookmarks find their row by key.
+  w->navigator()->click(TNavButton::SaveBookmark);
+  w->navigator()->click(TNavButton::First);
+  EXPECT_EQ(w->grid()->currentIndex().row(), 0);
+  w->navigator()->click(TNavButton::GotoBookmark);
+  EXPECT_EQ(w->grid()->currentIndex().row(), 2);
+  w->navigator()->click(TNavButton::Prior);
+  EXPECT_EQ(w->grid()->currentIndex().row(), 1);
+  w->navigator()->click(TNavButton::Last);
+  EXPECT_EQ(w->grid()->currentIndex().row(), 2);
+  EXPECT_FALSE(w->navigator()->action(TNavButton::Next)->isEnabled());
+
+  // Hidden columns come back.
+  w->grid()->setColumnShown(0, false);
+  EXPECT_EQ(w->grid()->visibleColumnsInOrder(), QList<int>({1}));
+  w->grid()->setColumnShown(0, true);
+  EXPECT_EQ(w->grid()->visibleColumnsInOrder(), QList<int>({0, 1}));
+
+  // Copy: the selected rows as tab-separated text.
+  w->grid()->clearSelection();
+  w->grid()->selectRow(0);
+  EXPECT_EQ(w->grid()->selectionText(), "1\tAnn");
+
+  // A table window's grid menu has nothing to offer.
+  EXPECT_FALSE(w->PrepareGridMenu());
+}
