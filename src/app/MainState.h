@@ -3,6 +3,7 @@
 // last context menu, double-click or key applies to, the hidden-mode progress, the scratch
 // connection, the working files, the copy, pick and assign modes. One instance lives in the
 // main window; tests create their own.
+#include "tree/HideTable.h"
 #include "tree/TreeModel.h"
 
 #include <QPointer>
@@ -44,6 +45,9 @@ public:
   QPointer<TTreeItem> CopiedTable;
   bool Copied = false;
   TCopyKind CopyKind = TCopyKind::Nothing;
+
+  // The inactivity table: loaded at start, saved at shut-down, kept by reset().
+  THideTable mdTableShow;
 
   // The pick mode of the table comparison and the assign mode of reports.
   bool PickMode = false;
