@@ -1,0 +1,159 @@
+// Filling the triggers, procedures and functions folders from information_schema (servers of
+// version 5 and later).
+#include "app/MainState.h"
+#include "app/Settings.h"
+#include "app/db/MyConnection.h"
+#include "app/db/MyQuery.h"
+#include "app/db/SqlQuote.h"
+#include "tree/Images.h"
+#include "tree/Nodes.h"
+#include "tree/TreeFill.h"
+#include "tree/TreeFillParts.h"
+#include "tree/TreeOps.h"
+
+#include <QPointer>
+
+namespace {
+
+enum class TRoutineKind { Trigger, Procedure, Function };
+
+QString ListingSql(TRoutineKind kind, const QString& db, TMyConnection* conn) {
+  switch (kind) {
+    case TRoutineKind::Trigger:
+      return QStringLiteral("select * from information_schema.triggers where trigger_schema = ") + QuoteValue(db, conn) +
+             QStringLiteral(" ");
+    case TRoutineKind::Procedure:
+      return QStringLiteral("select * from information_schema.routines where routine_schema = ") + QuoteValue(db, conn) +
+             QStringLiteral(" ") + QStringLiteral("and routine_type  in (\"procedure\", \"PROCEDURE\")");
+    case TRoutineKind::Function:
+      return QStringLiteral("select * from information_schema.routines where routine_schema = ") + QuoteValue(db, conn) +
+             QStringLiteral(" ") + QStringLiteral("and routine_type  in (\"function\", \"FUNCTION\")");
+  }
+  return {};
+}
+
+// The creating statement of a procedure or function: the third column of "show create ...".
+QString ShowCreate(TMyConnection* conn, const QString& what, const QString& name) {
+  TMyQuery q(conn);
+  q.Open(QStringLiteral("show create ") + what + QStringLiteral(" ") + QuoteName(name));
+  return q.rowCount() > 0 && q.FieldCount() > 2 ? q.cellText(0, 2) : QString();
+}
+
+std::unique_ptr<TRoutineNode> MakeNode(TRoutineKind kind, const TMyQuery& listing, int row, const QString& name,
+                                       TMyConnection* conn) {
+  std::unique_ptr<TRoutineNode> node;
+  switch (kind) {
+    case TRoutineKind::Trigger: {
+      node = std::make_unique<TTriggerNode>();
+      auto col = [&](const char* column) {
+        return listing.cellText(row, listing.FieldByName(QString::fromLatin1(column)).Index());
+      };
+      const QString head = QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" ") + col("action_timing") +
+                           QStringLiteral(" ") + col("event_manipulation") + QStringLiteral(" ") + QStringLiteral("ON ") +
+                           col("event_object_table") + QStringLiteral(" ");
+      const QString statement = col("action_statement");
+      node->Text = head + QStringLiteral("FOR EACH ROW ") + statement;
+      node->Lines = QStringList{head, QStringLiteral("FOR EACH ROW "), statement};
+      break;
+    }
+    case TRoutineKind::Procedure:
+      node = std::make_unique<TProcedureNode>();
+      node->Text = ShowCreate(conn, QStringLiteral("procedure"), name);
+      node->Lines = QStringList{node->Text};
+      break;
+    case TRoutineKind::Function:
+      node = std::make_unique<TFunctionNode>();
+      node->Text = ShowCreate(conn, QStringLiteral("function"), name);
+      node->Lines = QStringList{node->Text};
+      break;
+  }
+  return node;
+}
+
+struct TKindInfo {
+  const char* folderKind;
+  const char* nodeKind;
+  const char* nameColumn;
+  int image;
+};
+
+TKindInfo Info(TRoutineKind kind) {
+  switch (kind) {
+    case TRoutineKind::Trigger: return {"TTriggersNode", "TTriggerNode", "trigger_name", ImgTrigger};
+    case TRoutineKind::Procedure: return {"TProceduresNode", "TProcedureNode", "routine_name", ImgProcedure};
+    case TRoutineKind::Function: return {"TFunctionsNode", "TFunctionNode", "routine_name", ImgFunction};
+  }
+  return {};
+}
+
+bool FillRoutines(TMainState& state, TTreeItem* folderItem, TRoutineKind kind) {
+  const TKindInfo info = Info(kind);
+  if (!folderItem || folderItem->kind() != QLatin1String(info.folderKind)) return false;
+  auto* folder = folderItem->as<TFolderNode>();
+  TDatabaseNode* database = DatabaseNodeOf(folderItem);
+  if (!database) return false;
+  TMyConnection* conn = database->Connection();
+  // The server version is read from the open connection (a disconnected database reconnects).
+  if (!conn->connected()) conn->setConnected(true);
+  if (conn->serverMajorVersion() < 5) return false;  // the folder stays empty
+
+  TTreeModel& tree = state.tree();
+  if (folder->InitDone) {
+    tree.expand(folderItem);
+    return true;
+  }
+
+  const QHash<QString, TTreeItem*> existing = ChildrenByName(folderItem);
+  QSet<QString> stale;
+  for (auto it = existing.cbegin(); it != existing.cend(); ++it) stale.insert(it.key());
+  const QString db = conn->database();
+
+  TMyQuery listing(conn);
+  listing.Open(ListingSql(kind, db, conn));  // a failure goes to the caller's error display
+  const int nameCol = listing.FieldByName(QString::fromLatin1(info.nameColumn)).Index();
+  bool allCreated = true;
+  for (int row = 0; row < listing.rowCount(); ++row) {
+    const QString name = listing.cellText(row, nameCol);
+    if (TTreeItem* item = existing.value(name)) {
+      state.CurrentNode = item;
+      stale.remove(name);
+      continue;
+    }
+    if (!allCreated) continue;
+    try {
+      std::unique_ptr<TRoutineNode> node = MakeNode(kind, listing, row, name, conn);
+      node->Name = name;
+      node->Database = db;
+      node->TreePath = ObjectPath(folderItem, QString::fromLatin1(info.nodeKind), name);
+      tree.addChild(folderItem, name, std::move(node), info.image);
+    } catch (...) {
+      allCreated = false;
+    }
+  }
+
+  std::vector<QPointer<TTreeItem>> doomed;
+  for (const QString& name : std::as_const(stale)) doomed.emplace_back(existing.value(name));
+  for (const QPointer<TTreeItem>& item : doomed)
+    if (item) tree.deleteItem(item);
+
+  folder->InitDone = allCreated;
+  if (Settings().ExpandSql == 1) tree.expand(folderItem);
+  return allCreated;
+}
+
+void Refresh(TMainState& state, TRoutineKind kind) {
+  TTreeItem* item = FindAncestorOfKind(state.CurrentNode, QString::fromLatin1(Info(kind).folderKind));
+  if (!item) return;
+  item->as<TFolderNode>()->InitDone = false;
+  FillRoutines(state, item, kind);
+}
+
+}  // namespace
+
+bool FillTriggers(TMainState& state, TTreeItem* item) { return FillRoutines(state, item, TRoutineKind::Trigger); }
+bool FillProcedures(TMainState& state, TTreeItem* item) { return FillRoutines(state, item, TRoutineKind::Procedure); }
+bool FillFunctions(TMainState& state, TTreeItem* item) { return FillRoutines(state, item, TRoutineKind::Function); }
+
+void acRefreshTriggersExecute(TMainState& state) { Refresh(state, TRoutineKind::Trigger); }
+void acRefreshProceduresExecute(TMainState& state) { Refresh(state, TRoutineKind::Procedure); }
+void acRefreshFunctionsExecute(TMainState& state) { Refresh(state, TRoutineKind::Function); }

@@ -1,0 +1,44 @@
+#include "tree/StructurePopup.h"
+
+#include "app/MainState.h"
+#include "app/db/MyConnection.h"
+#include "app/db/MyQuery.h"
+#include "app/db/SqlQuote.h"
+#include "tree/Nodes.h"
+#include "tree/TreeOps.h"
+
+TPopupStep PopupStepFor(const TTreeItem* item, bool popupStructOn, bool popupVisible, const QString& popupCaption) {
+  if (!popupStructOn || !item) return TPopupStep::Nothing;
+  const TTableNode* table = item->as<TTableNode>();
+  if (!table) return popupVisible ? TPopupStep::Hide : TPopupStep::Nothing;
+  if (popupVisible && popupCaption == table->TreePath) return TPopupStep::Nothing;
+  return TPopupStep::Show;
+}
+
+QString DescribeSql(const TTreeItem* tableItem) {
+  const TTableNode* table = tableItem ? tableItem->as<TTableNode>() : nullptr;
+  const TDatabaseNode* database = DatabaseNodeOf(tableItem);
+  if (!table || !database) return {};
+  return QStringLiteral("describe ") + QuoteName(database->Name) + QStringLiteral(".") + QuoteName(table->Name);
+}
+
+std::vector<TStructRow> DescribeTableRows(const TTreeItem* tableItem) {
+  std::vector<TStructRow> rows;
+  const QString sql = DescribeSql(tableItem);
+  TDatabaseNode* database = DatabaseNodeOf(tableItem);
+  if (sql.isEmpty() || !database) return rows;
+  TMyQuery q(database->Connection());
+  q.Open(sql);
+  for (int row = 0; row < q.rowCount(); ++row)
+    rows.push_back({row + 1, q.cellText(row, 0), q.FieldCount() > 1 ? q.cellText(row, 1) : QString()});
+  return rows;
+}
+
+TTreeCursor ModeCursorFor(const TMainState& state, const TTreeItem* item) {
+  if (state.PickMode) {
+    const bool target = item && (item->as<TTableNode>() || item->as<TTablesNode>());
+    return target ? TTreeCursor::Hand : TTreeCursor::Normal;
+  }
+  if (state.AssignMode) return item && item->as<TSQLNode>() ? TTreeCursor::Hand : TTreeCursor::Normal;
+  return TTreeCursor::None;
+}

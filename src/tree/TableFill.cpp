@@ -1,0 +1,177 @@
+// Listing the tables of a database with their record counts.
+#include "app/MainState.h"
+#include "app/Prompt.h"
+#include "app/db/MyConnection.h"
+#include "app/db/MyQuery.h"
+#include "app/db/SqlQuote.h"
+#include "commands/TableCommands.h"
+#include "tree/Images.h"
+#include "tree/Nodes.h"
+#include "tree/TreeFill.h"
+#include "tree/TreeFillParts.h"
+#include "tree/TreeOps.h"
+
+#include <QPointer>
+#include <QSet>
+
+QString TableCaption(const QString& name, const QString& countText) {
+  return name + QStringLiteral("  (") + countText + QStringLiteral(")");
+}
+
+TTreeItem* AddTableItem(TMainState& state, TTreeItem* tablesItem, const QString& name, const QString& countText) {
+  auto node = std::make_unique<TTableNode>();
+  node->Name = name;
+  node->TreePath = ObjectPath(tablesItem, QStringLiteral("TTableNode"), name);
+  TTreeItem* item = state.tree().addChild(tablesItem, TableCaption(name, countText), std::move(node), ImgTable);
+  state.mdTableShow.RecordFirstSeen(NodePath(tablesItem) + name);
+  return item;
+}
+
+QString CombinedCountSql(const QStringList& names, TMyConnection* conn) {
+  QString sql;
+  for (const QString& name : names) {
+    if (!sql.isEmpty()) sql += QStringLiteral(" UNION ");
+    sql += QStringLiteral("select ") + QuoteValue(name, conn) + QStringLiteral(" as TblName, COUNT(*) as TblRecCount from ") +
+           QuoteName(name) + QStringLiteral(" ");
+  }
+  return sql;
+}
+
+namespace {
+
+// One table's count on a query of its own; "unknown" when it cannot be counted.
+QString CountOne(TMyConnection* conn, const QString& sql) {
+  try {
+    TMyQuery q(conn);
+    q.Open(sql);
+    return q.rowCount() > 0 ? q.cellText(0, 0) : QStringLiteral("unknown");
+  } catch (const EMyError&) {
+    return QStringLiteral("unknown");
+  }
+}
+
+QString CountSqlOldServer(const QString& name) {
+  return QStringLiteral("select count(*) from ") + QuoteName(name) + QStringLiteral(";");
+}
+
+}  // namespace
+
+std::vector<TTableCount> CountTables(TDatabaseNode& database, const QStringList& names,
+                                     const std::function<void(int)>& onRow) {
+  std::vector<TTableCount> out;
+  if (names.isEmpty()) return out;
+  TMyConnection* conn = database.Connection();
+  out.reserve(size_t(names.size()));
+  try {
+    TMyQuery q(conn);
+    q.Open(CombinedCountSql(names, conn));
+    const int nameCol = q.FieldByName(QStringLiteral("TblName")).Index();
+    const int countCol = q.FieldByName(QStringLiteral("TblRecCount")).Index();
+    for (int row = 0; row < q.rowCount(); ++row) {
+      if (onRow) onRow(row + 1);
+      out.push_back({q.cellText(row, nameCol), q.cellText(row, countCol)});
+    }
+    return out;
+  } catch (const EMyError&) {
+    // One table that cannot be counted fails the whole statement: count them one by one.
+    out.clear();
+  }
+  for (int i = 0; i < names.size(); ++i) {
+    if (onRow) onRow(i + 1);
+    out.push_back({names[i], CountOne(conn, QStringLiteral("select COUNT(*) from ") + QuoteName(names[i]))});
+  }
+  return out;
+}
+
+bool FillTables(TMainState& state, TTreeItem* tablesItem) {
+  TTablesNode* folder = tablesItem ? tablesItem->as<TTablesNode>() : nullptr;
+  TTreeItem* databaseItem = tablesItem ? tablesItem->parentItem() : nullptr;
+  TDatabaseNode* database = databaseItem ? databaseItem->as<TDatabaseNode>() : nullptr;
+  const TServerNode* server = databaseItem && databaseItem->parentItem() ? databaseItem->parentItem()->as<TServerNode>() : nullptr;
+  if (!folder || !database || !server) return false;
+  TTreeModel& tree = state.tree();
+  if (folder->InitDone) {
+    tree.expand(tablesItem);
+    return true;
+  }
+
+  TMyConnection* conn = database->Connection();
+  database->ExecSilent(QStringLiteral("use ") + QuoteName(conn->database()));
+  TMyQuery tables(conn);
+  tables.Open(QStringLiteral("show tables;"));  // a failure goes to the caller's error display
+
+  RemoveForceShow(tree, tablesItem);
+  QHash<QString, TTreeItem*> existing = ChildrenByName(tablesItem);
+  QSet<QString> stale;
+  for (auto it = existing.cbegin(); it != existing.cend(); ++it) stale.insert(it.key());
+
+  const QString folderPath = NodePath(tablesItem);
+  const bool oldServer = server->VersionNum < 4;
+  bool anyHidden = false;
+  bool allCreated = true;
+  QStringList newNames;
+  {
+    auto progress = prompter().progress(QStringLiteral("Init tables..."), tables.rowCount());
+    for (int row = 0; row < tables.rowCount(); ++row) {
+      progress->setPosition(row + 1);
+      const QString name = tables.cellText(row, 0);
+      if (!state.ForceShowAll && state.mdTableShow.IsHidden(folderPath + name)) {
+        anyHidden = true;
+        continue;
+      }
+      if (TTreeItem* item = existing.value(name)) {
+        state.CurrentNode = item;
+        stale.remove(name);
+        ReloadTable(state, item);
+      } else if (oldServer) {
+        if (!allCreated) continue;
+        try {
+          AddTableItem(state, tablesItem, name, CountOne(conn, CountSqlOldServer(name)));
+        } catch (...) {
+          allCreated = false;
+        }
+      } else {
+        newNames << name;
+      }
+    }
+
+    if (!oldServer && !newNames.isEmpty()) {
+      progress->setPosition(0);
+      const std::vector<TTableCount> counts =
+          CountTables(*database, newNames, [&](int row) { progress->setPosition(row); });
+      for (const TTableCount& c : counts) {
+        try {
+          AddTableItem(state, tablesItem, c.name, c.count);
+        } catch (...) {
+          allCreated = false;
+          break;
+        }
+      }
+    }
+
+    // Vanished tables, and tables that have become hidden, leave the folder.
+    // (Closing a deleted table's window may change the tree, hence the guarded pointers.)
+    std::vector<QPointer<TTreeItem>> doomed;
+    for (const QString& name : std::as_const(stale)) doomed.emplace_back(existing.value(name));
+    for (const QPointer<TTreeItem>& item : doomed)
+      if (item) tree.deleteItem(item);
+    if (anyHidden) AddForceShowItem(tree, tablesItem, QStringLiteral("Table"));
+  }  // the progress window closes here, also when a statement above failed
+
+  folder->InitDone = allCreated;
+  tree.expand(tablesItem);
+  state.ForceShowAll = false;
+  tree.repaint();
+  return allCreated;
+}
+
+bool RefreshTables(TMainState& state, TTreeItem* tablesItem) {
+  TTablesNode* folder = tablesItem ? tablesItem->as<TTablesNode>() : nullptr;
+  if (!folder) return false;
+  folder->InitDone = false;
+  return FillTables(state, tablesItem);
+}
+
+void acRefreshTablesExecute(TMainState& state) {
+  RefreshTables(state, FindAncestorOfKind(state.CurrentNode, QStringLiteral("TTablesNode")));
+}
