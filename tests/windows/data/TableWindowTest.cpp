@@ -70,6 +70,7 @@ TEST_F(TableWindowTest, OpensThroughTheProtocolWithBestFitAndShrink) {
   EXPECT_TRUE(node()->TableShown);
   EXPECT_EQ(node()->RecNum, 3);
   EXPECT_EQ(windows().menuEntries(), QStringList({w->windowTitle()}));
+  EXPECT_TRUE(state().mdTableShow.contains("Ostrel.S." + kDb + ".tables.customers"));
   EXPECT_FALSE(w->editing());
   EXPECT_FALSE(w->btnEditEnable->isChecked());
   // Best fit: 7 × 2 + 25 and 7 × 4 + 25; the window shrinks to 39 + 53 + 40 by (3 + 1) × 20 + 80.

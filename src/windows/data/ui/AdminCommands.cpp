@@ -8,6 +8,7 @@
 #include "tree/Nodes.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeOps.h"
+#include "tree/ui/TreeContextMenu.h"
 #include "windows/data/ServerParams.h"
 #include "windows/data/ui/DataGrid.h"
 #include "windows/data/ui/frmTable.h"
@@ -237,4 +238,17 @@ void acCheckTablesExecute(TMainState& state, TObjectWindowManager* windows) {
 }
 void acCheckTablesAllExecute(TMainState& state, TObjectWindowManager* windows) {
   CheckAllTables(state, windows, state.CurrentNode);
+}
+
+void BindDataCommands(TTreeContextMenu& menu, TMainState& state, TObjectWindowManager& windows) {
+  TMainState* s = &state;
+  TObjectWindowManager* w = &windows;
+  menu.setHandler(QStringLiteral("Show status"), [s, w] { acShowStatusExecute(*s, w); });
+  menu.setHandler(QStringLiteral("Show variables"), [s, w] { acShowVariablesExecute(*s, w); });
+  menu.setHandler(QStringLiteral("Show processlist"), [s, w] { acShowProcesslistExecute(*s, w); });
+  menu.setHandler(QStringLiteral("Flush privileges"), [s] { acFlushPrivilegesExecute(*s); });
+  menu.setHandler(QStringLiteral("Flush hosts"), [s] { acFlushHostsExecute(*s); });
+  menu.setHandler(QStringLiteral("Check table"), [s, w] { acCheckTableExecute(*s, w); });
+  menu.setHandler(QStringLiteral("Check tables"), [s, w] { acCheckTablesExecute(*s, w); });
+  menu.setHandler(QStringLiteral("Check ALL tables"), [s, w] { acCheckTablesAllExecute(*s, w); });
 }

@@ -15,6 +15,7 @@
 
 class TMainState;
 class TObjectWindowManager;
+class TTreeContextMenu;
 class TTreeItem;
 class TfrmTable;
 
@@ -42,3 +43,8 @@ void acFlushHostsExecute(TMainState& state);
 void acCheckTableExecute(TMainState& state, TObjectWindowManager* windows);
 void acCheckTablesExecute(TMainState& state, TObjectWindowManager* windows);
 void acCheckTablesAllExecute(TMainState& state, TObjectWindowManager* windows);
+
+// Binds the tree's context-menu entries carried out here: "Show status", "Show variables",
+// "Show processlist", "Flush privileges", "Flush hosts", "Check table", "Check tables" and
+// "Check ALL tables".
+void BindDataCommands(TTreeContextMenu& menu, TMainState& state, TObjectWindowManager& windows);

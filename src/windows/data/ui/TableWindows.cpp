@@ -5,6 +5,7 @@
 #include "app/ui/ObjectWindows.h"
 #include "tree/Nodes.h"
 #include "tree/TreeModel.h"
+#include "tree/TreeOps.h"
 #include "windows/data/AdminViews.h"
 #include "windows/data/ui/frmTable.h"
 
@@ -55,5 +56,7 @@ TfrmTable* OpenTableWindow(TMainState& state, TObjectWindowManager& windows, TTr
   window->ShrinkToContent(false);
   // 6. The record count.
   node->RecNum = window->model().recordCount();
+  // The inactivity table: the table was shown now.
+  state.mdTableShow.RecordShown(NodePath(folder) + node->Name);
   return window;
 }
