@@ -66,7 +66,12 @@ int TGridPrintJob::rowsPerPage(QPrinter& printer) const { return layoutFor(print
 int TGridPrintJob::render(QPrinter& printer) const {
   const TLayout l = layoutFor(printer, *this);
   const int rows = model ? model->rowCount() : 0;
-  const int pages = std::max(1, (rows + l.rowsPerPage - 1) / l.rowsPerPage);
+  // The report title takes its lines and one blank row of the first page (at most all but two
+  // of its rows); the grid follows it.
+  const QStringList titleLines = title.isEmpty() ? QStringList() : title.split(QLatin1Char('\n'));
+  const int titleRows = titleLines.isEmpty() ? 0 : std::min(int(titleLines.size()) + 1, std::max(0, l.rowsPerPage - 2));
+  const int firstRows = std::max(1, l.rowsPerPage - titleRows);
+  const int pages = rows <= firstRows ? 1 : 1 + (rows - firstRows + l.rowsPerPage - 1) / l.rowsPerPage;
   QPainter p;
   if (!p.begin(&printer)) return 0;
   // Work in points whatever the printer's resolution.
@@ -76,11 +81,13 @@ int TGridPrintJob::render(QPrinter& printer) const {
   QImage logo;
   if (!logoPath.isEmpty() && QFile::exists(logoPath)) logo.load(logoPath);
   QFont normal = p.font();
-  normal.setPointSizeF(8);
+  // The painter works in points: a font's point size would be scaled twice (by the device's
+  // resolution and by the painter's scale), so sizes are given in the painter's units.
+  normal.setPointSizeF(8 * 72.0 / dpi);
   QFont bold = normal;
   bold.setBold(true);
   QFont title = normal;
-  title.setPointSizeF(12);
+  title.setPointSizeF(12 * 72.0 / dpi);
   title.setBold(true);
 
   QList<double> xs;  // left edge of each column
@@ -101,8 +108,18 @@ int TGridPrintJob::render(QPrinter& printer) const {
     p.setPen(QPen(Qt::black, 0.8));
     p.drawLine(l.header.bottomLeft(), l.header.bottomRight());
 
-    // The caption row.
     double y = l.body.top();
+    if (page == 0 && titleRows > 0) {
+      p.setFont(normal);
+      p.setPen(Qt::black);
+      for (int i = 0; i < titleRows - 1 && i < titleLines.size(); ++i)
+        p.drawText(QRectF(0, y + i * kRowHeight, l.page.width(), kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(titleLines[i], Qt::ElideRight, int(l.page.width())));
+      y += titleRows * kRowHeight;
+    }
+    const double top = y;
+
+    // The caption row.
     p.setFont(bold);
     p.fillRect(QRectF(0, y, tableWidth, kRowHeight), QColor(230, 230, 230));
     for (int i = 0; i < columns.size(); ++i) {
@@ -116,8 +133,8 @@ int TGridPrintJob::render(QPrinter& printer) const {
 
     // Rows.
     p.setFont(normal);
-    const int first = page * l.rowsPerPage;
-    const int last = std::min(rows, first + l.rowsPerPage);
+    const int first = page == 0 ? 0 : firstRows + (page - 1) * l.rowsPerPage;
+    const int last = std::min(rows, first + (page == 0 ? firstRows : l.rowsPerPage));
     for (int r = first; r < last; ++r) {
       if ((r - first) % 2 == 1) p.fillRect(QRectF(0, y, tableWidth, kRowHeight), QColor(245, 245, 245));
       for (int i = 0; i < columns.size(); ++i) {
@@ -134,7 +151,6 @@ int TGridPrintJob::render(QPrinter& printer) const {
     }
     // Grid lines.
     p.setPen(QPen(QColor(150, 150, 150), 0.4));
-    const double top = l.body.top();
     for (double ly = top; ly <= y + 0.1; ly += kRowHeight) p.drawLine(QPointF(0, ly), QPointF(tableWidth, ly));
     for (int i = 0; i <= columns.size(); ++i) {
       const double lx = i < columns.size() ? xs[i] : tableWidth;

@@ -24,6 +24,7 @@ struct TGridPrintJob {
   QString caption;        // page header
   QString footer;         // page footer
   QString logoPath;       // header picture; used when the file exists
+  QString title;          // report title: its lines stand on the first page above the grid
 
   // Sets the printer up for A4 portrait pages.
   static void setupPrinter(QPrinter& printer);

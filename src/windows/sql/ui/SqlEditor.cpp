@@ -28,7 +28,7 @@ const char* const kKeywords[] = {
     "USING", "VALUES", "VARCHAR", "VARIABLES", "VIEW", "WHEN", "WHERE", "WITH"};
 
 const QColor kBreakpointColor(200, 30, 30);
-const QColor kPausedColor(255, 200, 0);
+const QColor kPausedColor(255, 236, 150);
 const QColor kChangedColor(240, 190, 40);
 const QColor kMarginBack(236, 236, 236);
 
@@ -53,6 +53,9 @@ TSqlEditor::TSqlEditor(bool syntaxHighlight, QWidget* parent) : QsciScintilla(pa
   setCaretLineVisible(true);
   setCaretLineBackgroundColor(QColor(245, 248, 255));
   setBraceMatching(SloppyBraceMatch);
+  // The horizontal scroll bar follows the longest line instead of a fixed width.
+  SendScintilla(SCI_SETSCROLLWIDTH, 1);
+  SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
 
   // Ctrl+Insert runs the window's statements; Scintilla's copy keeps Ctrl+C.
   if (QsciCommand* copy = standardCommands()->boundTo(Qt::CTRL | Qt::Key_Insert)) {
@@ -64,7 +67,7 @@ TSqlEditor::TSqlEditor(bool syntaxHighlight, QWidget* parent) : QsciScintilla(pa
   setMarginMarkerMask(kMarginNumbers, 0);
   setMarginType(kMarginBreakpoints, SymbolMargin);
   setMarginWidth(kMarginBreakpoints, 16);
-  setMarginMarkerMask(kMarginBreakpoints, (1 << kMarkBreakpoint) | (1 << kMarkPaused));
+  setMarginMarkerMask(kMarginBreakpoints, 1 << kMarkBreakpoint);
   setMarginType(kMarginChanges, SymbolMargin);
   setMarginWidth(kMarginChanges, 4);
   setMarginMarkerMask(kMarginChanges, 1 << kMarkChanged);
@@ -75,9 +78,9 @@ TSqlEditor::TSqlEditor(bool syntaxHighlight, QWidget* parent) : QsciScintilla(pa
   markerDefine(Circle, kMarkBreakpoint);
   setMarkerBackgroundColor(kBreakpointColor, kMarkBreakpoint);
   setMarkerForegroundColor(kBreakpointColor.darker(), kMarkBreakpoint);
-  markerDefine(RightArrow, kMarkPaused);
+  // The statement a paused run stops at: its line is shaded.
+  markerDefine(Background, kMarkPaused);
   setMarkerBackgroundColor(kPausedColor, kMarkPaused);
-  setMarkerForegroundColor(kPausedColor.darker(160), kMarkPaused);
   markerDefine(FullRectangle, kMarkChanged);
   setMarkerBackgroundColor(kChangedColor, kMarkChanged);
 

@@ -1,6 +1,6 @@
 #pragma once
 // The SQL window's editor: QScintilla with line numbers in the gutter (room for 4 digits), a
-// clickable margin for breakpoints and the mark of the statement a run is paused at, a narrow
+// clickable margin for breakpoints, a shaded line where a run is paused, a narrow
 // margin marking the lines changed since the text was loaded or saved, tab size 4, no word
 // wrap, a right-margin line, a monospace font, and, when asked for at creation, SQL
 // highlighting with keyword completion.

@@ -3,9 +3,11 @@
 #include "app/MainState.h"
 #include "app/Prompt.h"
 #include "app/ui/ObjectWindows.h"
+#include "commands/GeneratedSql.h"
 #include "tree/Nodes.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeOps.h"
+#include "tree/ui/TreeContextMenu.h"
 #include "windows/sql/SavedSql.h"
 #include "windows/sql/ui/SqlEditor.h"
 #include "windows/sql/ui/frmSql.h"
@@ -102,4 +104,18 @@ void acUndeleteSQLExecute(TMainState& state, QWidget* dialogParent) {
   UndeleteSql(state, item, [dialogParent](const QStringList& candidates) {
     return TfrmUndelete::Choose(candidates, dialogParent);
   });
+}
+
+void BindSqlCommands(TTreeContextMenu& menu, TMainState& state, TObjectWindowManager& windows, QWidget* dialogParent) {
+  TMainState* s = &state;
+  TObjectWindowManager* w = &windows;
+  menu.setHandler(QStringLiteral("New SQL"), [s, w] { acNewSqlExecute(*s, *w); });
+  menu.setHandler(QStringLiteral("Delete SQL"), [s] { acDeleteSqlExecute(*s); });
+  menu.setHandler(QStringLiteral("Undelete SQL"), [s, dialogParent] { acUndeleteSQLExecute(*s, dialogParent); });
+  menu.setHandler(QStringLiteral("Extract structure"), [s] { acExtractStructureExecute(*s); });
+  menu.setHandler(QStringLiteral("InsertSQL"), [s] { acMakeInsertExecute(*s); });
+  menu.setHandler(QStringLiteral("ModifySQL"), [s] { acMakeModifyExecute(*s); });
+  menu.setHandler(QStringLiteral("DeleteSQL"), [s] { acMakeDeleteExecute(*s); });
+  menu.setHandler(QStringLiteral("Extract field names"), [s] { acExtractFieldNamesExecute(*s); });
+  menu.setHandler(QStringLiteral("Extract structures"), [s] { acExtractStructuresExecute(*s); });
 }

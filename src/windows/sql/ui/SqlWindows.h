@@ -7,6 +7,7 @@
 class QWidget;
 class TMainState;
 class TObjectWindowManager;
+class TTreeContextMenu;
 class TTreeItem;
 class TfrmSql;
 
@@ -33,3 +34,10 @@ void acDeleteSqlExecute(TMainState& state);
 // "Undelete SQL" (acUndeleteSQL), on an "sql" folder item: the undelete dialog, then the
 // restore.
 void acUndeleteSQLExecute(TMainState& state, QWidget* dialogParent = nullptr);
+
+// Binds the context-menu entries carried out here: "New SQL", "Delete SQL", "Undelete SQL" and
+// the generated-SQL entries "Extract structure", "InsertSQL", "ModifySQL", "DeleteSQL",
+// "Extract field names" and "Extract structures" (their windows open through the main
+// window's NewSqlWindow).
+void BindSqlCommands(TTreeContextMenu& menu, TMainState& state, TObjectWindowManager& windows,
+                     QWidget* dialogParent = nullptr);

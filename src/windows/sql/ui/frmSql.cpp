@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPainter>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -33,6 +34,20 @@
 namespace {
 
 constexpr int kGridMinHeight = 100;
+
+// A glyph of the program's icons in one colour (the run commands stand out in the toolbar).
+QIcon TintedIcon(const QString& glyph, const QColor& color) {
+  QIcon icon;
+  for (int size : {16, 24, 32}) {
+    QPixmap pm = ActionIcon(glyph).pixmap(size, size);
+    QPainter p(&pm);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(pm.rect(), color);
+    p.end();
+    icon.addPixmap(pm);
+  }
+  return icon;
+}
 
 QString ExportTitle(TExportFormat format) {
   switch (format) {
@@ -124,10 +139,11 @@ QAction* TfrmSql::action(const QString& caption, const QString& hint, const QKey
 
 void TfrmSql::createActions() {
   acExecuteSql = action(QStringLiteral("Execute SQL"), QStringLiteral("Execute SQL"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
-                        QStringLiteral("media-playback-start"));
-  acRunSql = action(QStringLiteral("Run Sql"), QStringLiteral("Run"), QKeySequence(Qt::Key_F9), QStringLiteral("debug-run"));
-  acStopSql = action(QStringLiteral("Stop Sql"), QStringLiteral("Stop"), QKeySequence(Qt::CTRL | Qt::Key_F2),
-                     QStringLiteral("media-playback-stop"));
+                        QString());
+  acExecuteSql->setIcon(TintedIcon(QStringLiteral("media-playback-start"), QColor(0x2e, 0x8b, 0x57)));
+  acRunSql = action(QStringLiteral("Run Sql"), QStringLiteral("Run"), QKeySequence(Qt::Key_F9), QString());
+  acStopSql = action(QStringLiteral("Stop Sql"), QStringLiteral("Stop"), QKeySequence(Qt::CTRL | Qt::Key_F2), QString());
+  acStopSql->setIcon(TintedIcon(QStringLiteral("media-playback-stop"), QColor(0xc0, 0x39, 0x2b)));
   acSaveSql = action(QStringLiteral("Save SQL"), QStringLiteral("Save SQL"), QKeySequence(Qt::CTRL | Qt::Key_S),
                      QStringLiteral("document-save"));
   acOpenSql = action(QStringLiteral("Open"), QStringLiteral("Open SQL file"), {}, QStringLiteral("document-open"));
@@ -213,7 +229,7 @@ void TfrmSql::createToolBar() {
 
   // The Run button goes on with a paused run; acExecuteSql itself stays enabled.
   btnRun = new QToolButton(toolBar);
-  btnRun->setIcon(ActionIcon(QStringLiteral("debug-run")));
+  btnRun->setIcon(TintedIcon(QStringLiteral("debug-run"), QColor(0x1f, 0x6f, 0xb8)));
   btnRun->setToolTip(QStringLiteral("Run"));
   connect(btnRun, &QToolButton::clicked, this, &TfrmSql::acExecuteSqlExecute);
   toolBar->addWidget(btnRun);

@@ -145,6 +145,12 @@ TEST_F(SqlWindowTest, RunPauseResumeAndSave) {
   w->ToggleBreakpoint(0);  // ignored while paused
   EXPECT_EQ(w->editor->breakpoints(), QSet<int>{1});
 
+  // Editing while paused changes nothing in the run; the edited line is marked.
+  EXPECT_TRUE(w->editor->changedLines().isEmpty());
+  w->editor->insertAt("-- ", 2, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->editor->changedLines(), QSet<int>{2});
+
   w->acRunSql->trigger();  // F9
   EXPECT_FALSE(w->run().active());
   EXPECT_FALSE(w->btnRun->isEnabled());
@@ -166,8 +172,9 @@ TEST_F(SqlWindowTest, RunPauseResumeAndSave) {
   EXPECT_EQ(w->TreeNode(), item("q1"));
   QFile f(dir + "local.tdb_sql_win.sql.q1.sql");
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll(), QByteArray("create table t (id int);\r\ninsert into t values (1),(2);\r\nselect * from t\r\n"));
+  EXPECT_EQ(f.readAll(), QByteArray("create table t (id int);\r\ninsert into t values (1),(2);\r\n-- select * from t\r\n"));
   EXPECT_TRUE(item("q1")->as<TSQLNode>()->SQLShown);
+  EXPECT_TRUE(w->editor->changedLines().isEmpty());  // saved
 
   // Closing the unlisted window clears the flag of the object it saved.
   w->close();
