@@ -1,0 +1,130 @@
+#include "tree/ui/TreeInteraction.h"
+
+#include "app/MainState.h"
+#include "app/Settings.h"
+#include "tree/StructurePopup.h"
+#include "tree/TreeDispatch.h"
+#include "tree/ui/TreeContextMenu.h"
+#include "tree/ui/frmPopupTableStruct.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTreeView>
+
+TTreeInteraction::TTreeInteraction(QWidget* window, QTreeView* tree, QMenu* pmMain, TMainState& state,
+                                   const QHash<QString, QAction*>& shared)
+    : QObject(window), window_(window), tree_(tree), state_(state) {
+  menu_ = new TTreeContextMenu(pmMain, state, shared, this);
+  popup_ = new TfrmPopupTableStruct(window);
+
+  auto keyAction = [&](const char* name, const QKeySequence& keys, int step) {
+    auto* a = new QAction(window);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(keys);
+    a->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(a);
+    connect(a, &QAction::triggered, this, [this, step] { KeySeqStep(state_, step); });
+    return a;
+  };
+  acKeySeq1 = keyAction("acKeySeq1", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K), 1);
+  acKeySeq2 = keyAction("acKeySeq2", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), 2);
+  acKeySeq3 = keyAction("acKeySeq3", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_J), 3);
+
+  tree_->installEventFilter(this);
+  tree_->viewport()->installEventFilter(this);
+  tree_->viewport()->setMouseTracking(true);
+  window_->installEventFilter(this);
+}
+
+TTreeItem* TTreeInteraction::itemAt(const QPoint& viewportPos) const {
+  auto* model = qobject_cast<TTreeModel*>(tree_->model());
+  return model ? model->itemAt(tree_->indexAt(viewportPos)) : nullptr;
+}
+
+TTreeItem* TTreeInteraction::selectedItem() const {
+  auto* model = qobject_cast<TTreeModel*>(tree_->model());
+  return model ? model->itemAt(tree_->currentIndex()) : nullptr;
+}
+
+void TTreeInteraction::mouseMovedTo(const QPoint& viewportPos, const QPoint& globalPos) {
+  try {
+    TTreeItem* item = itemAt(viewportPos);
+    const TTreeCursor cursor = ModeCursorFor(state_, item);
+    if (cursor != TTreeCursor::None) {
+      if (cursor == TTreeCursor::Hand) tree_->viewport()->setCursor(Qt::PointingHandCursor);
+      else tree_->viewport()->unsetCursor();
+      return;
+    }
+    switch (PopupStepFor(item, Settings().PopupStruct, popup_->isVisible(), popup_->windowTitle())) {
+      case TPopupStep::Nothing:
+        break;
+      case TPopupStep::Hide:
+        popup_->hide();
+        break;
+      case TPopupStep::Show:
+        popup_->hide();
+        popup_->showAt(item->as<TTableNode>()->TreePath, DescribeTableRows(item), globalPos);
+        break;
+    }
+  } catch (...) {
+    // The popup is a convenience: whatever fails, the tree goes on.
+  }
+}
+
+bool TTreeInteraction::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tree_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    TTreeItem* item = selectedItem();
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      if (item && !item->isRoot()) {
+        state_.CurrentNode = item;
+        TreeDblClick(state_, item);
+      }
+      return true;
+    }
+    if (key->key() == Qt::Key_F2) {
+      TreeRenameKey(state_, item, [this] {
+        if (QAction* rename = menu_->entry(QStringLiteral("Rename table"))) rename->trigger();
+      });
+      return true;
+    }
+    return false;
+  }
+  if (watched == tree_->viewport()) {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        pressed_ = mouse->button() == Qt::LeftButton && itemAt(mouse->position().toPoint());
+        pressPos_ = mouse->position().toPoint();
+        break;
+      }
+      case QEvent::MouseButtonRelease:
+        pressed_ = false;
+        break;
+      case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint pos = mouse->position().toPoint();
+        // The view starts a drag once the pressed mouse has moved this far.
+        if (pressed_ && tree_->dragEnabled() && (mouse->buttons() & Qt::LeftButton) &&
+            (pos - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
+          pressed_ = false;
+          state_.TreeDragActive = true;
+        }
+        mouseMovedTo(pos, mouse->globalPosition().toPoint());
+        break;
+      }
+      case QEvent::Leave:
+        tree_->viewport()->unsetCursor();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+  if (watched == window_ && event->type() == QEvent::WindowDeactivate) popup_->hide();
+  return false;
+}

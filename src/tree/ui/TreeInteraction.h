@@ -1,0 +1,52 @@
+#pragma once
+// The tree's side of the main window beyond the view itself: the shared context menu with its
+// commands, Enter and F2 on the tree, the hidden-mode keys (acKeySeq1..3), the start of a drag
+// (TreeDragActive), the structure popup over table items, and the hand cursor of the pick and
+// assign modes. The main window creates one at start-up; the rules live in the core files
+// (TreeDispatch, ContextMenuRules, StructurePopup).
+#include <QHash>
+#include <QObject>
+#include <QPoint>
+
+class QAction;
+class QMenu;
+class QTreeView;
+class QWidget;
+class TfrmPopupTableStruct;
+class TMainState;
+class TTreeContextMenu;
+class TTreeItem;
+
+class TTreeInteraction : public QObject {
+  Q_OBJECT
+public:
+  // window: the main window (owner of the popup and of the hidden-mode actions); pmMain: the
+  // shared context menu (filled here); shared: actions the main window already has for some
+  // entries ("Clear", "Add server", "Remove server", "Properties").
+  TTreeInteraction(QWidget* window, QTreeView* tree, QMenu* pmMain, TMainState& state,
+                   const QHash<QString, QAction*>& shared);
+
+  TTreeContextMenu* contextMenu() const { return menu_; }
+  TfrmPopupTableStruct* popup() const { return popup_; }
+  QAction* acKeySeq1 = nullptr;  // Ctrl+Alt+K
+  QAction* acKeySeq2 = nullptr;  // Ctrl+Alt+W
+  QAction* acKeySeq3 = nullptr;  // Ctrl+Alt+J
+
+  // What a mouse move over the tree at a viewport position does (cursor, popup).
+  void mouseMovedTo(const QPoint& viewportPos, const QPoint& globalPos);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  TTreeItem* itemAt(const QPoint& viewportPos) const;
+  TTreeItem* selectedItem() const;
+
+  QWidget* window_;
+  QTreeView* tree_;
+  TMainState& state_;
+  TTreeContextMenu* menu_ = nullptr;
+  TfrmPopupTableStruct* popup_ = nullptr;
+  QPoint pressPos_;
+  bool pressed_ = false;
+};
