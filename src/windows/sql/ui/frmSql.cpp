@@ -208,7 +208,7 @@ void TfrmSql::createToolBar() {
   cbFont = new QFontComboBox(toolBar);
   cbFont->setToolTip(QStringLiteral("Font"));
   cbFont->setCurrentFont(QFont(TSqlEditor::DefaultFontFamily()));
-  cbFont->setMaximumWidth(170);
+  cbFont->setMaximumWidth(140);
   toolBar->addWidget(cbFont);
   edFontSize = new QSpinBox(toolBar);
   edFontSize->setToolTip(QStringLiteral("Font size"));
@@ -241,7 +241,7 @@ void TfrmSql::createToolBar() {
   cmbFind = new QComboBox(toolBar);
   cmbFind->setEditable(true);
   cmbFind->setInsertPolicy(QComboBox::NoInsert);  // the history grows by Ctrl+F
-  cmbFind->setMinimumWidth(150);
+  cmbFind->setMinimumWidth(120);
   cmbFind->setToolTip(QStringLiteral("Find"));
   cmbFind->lineEdit()->setPlaceholderText(QStringLiteral("Find"));
   connect(cmbFind->lineEdit(), &QLineEdit::returnPressed, this, &TfrmSql::acFindDownExecute);

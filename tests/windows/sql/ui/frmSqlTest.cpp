@@ -22,6 +22,10 @@
 #include <QResizeEvent>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QFontComboBox>
+#include <QSpinBox>
+#include <Qsci/qscicommandset.h>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -125,8 +129,31 @@ TEST_F(SqlWindowTest, LayoutAndToolbarOrder) {
   EXPECT_TRUE(windows->menuEntries().isEmpty());  // a new window is not listed
   EXPECT_EQ(strip->Count(), 0);
 
+  EXPECT_EQ(w->editor->autoCompletionSource(), QsciScintilla::AcsNone);
+  // Ctrl+Insert belongs to Execute, not to the editor's copy.
+  EXPECT_EQ(w->editor->standardCommands()->boundTo(Qt::CTRL | Qt::Key_Insert), nullptr);
+
+  w->edFontSize->setValue(12);
+  EXPECT_EQ(w->editor->editorFont().pointSize(), 12);
+  w->cbFont->setCurrentFont(QFont("DejaVu Sans Mono"));
+  EXPECT_EQ(w->editor->editorFont().family(), w->cbFont->currentFont().family());
+
   Settings().SyntaxHighlight = 1;
-  EXPECT_TRUE(newWindow()->editor->highlighting());
+  TfrmSql* highlighted = newWindow();
+  EXPECT_TRUE(highlighted->editor->highlighting());
+  EXPECT_EQ(highlighted->editor->autoCompletionSource(), QsciScintilla::AcsAPIs);
+}
+
+TEST_F(SqlWindowTest, F5AndTheGutterToggleBreakpoints) {
+  TfrmSql* w = newWindow("select 1;\nselect 2");
+  w->editor->setCursorPosition(1, 3);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier);
+  QCoreApplication::sendEvent(w->editor, &release);
+  EXPECT_EQ(w->editor->breakpoints(), QSet<int>{1});
+  emit w->editor->marginClicked(TSqlEditor::kMarginBreakpoints, 0, Qt::NoModifier);
+  EXPECT_EQ(w->editor->breakpoints(), (QSet<int>{0, 1}));
+  emit w->editor->marginClicked(TSqlEditor::kMarginNumbers, 1, Qt::NoModifier);
+  EXPECT_EQ(w->editor->breakpoints(), QSet<int>{0});
 }
 
 TEST_F(SqlWindowTest, RunPauseResumeAndSave) {
