@@ -1,13 +1,28 @@
+// The program entry: the application's title, the dialog prompter, the main window (which
+// loads the inactivity table, the settings and the server list as it is created), and the
+// event loop until the main window closes.
+#include "app/ui/frmMain.h"
+#include "dialogs/ui/DialogPrompter.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Trellisa"));
   QApplication::setApplicationDisplayName(QStringLiteral("Trellisa 4.1"));
-  QMainWindow w;
-  w.setWindowTitle(QStringLiteral("Trellisa 4.1"));
-  w.resize(1200, 800);
-  w.show();
-  return app.exec();
+  QApplication::setApplicationVersion(QStringLiteral(TRELLISA_VERSION));
+
+  TDialogPrompter dialogs;
+  setPrompter(&dialogs);
+
+  int result = 0;
+  {
+    TfrmMain frmMain;
+    dialogs.setMainWindow(&frmMain);
+    // The hidden create-all-databases dialog is created here once the database commands exist.
+    frmMain.show();
+    result = app.exec();
+  }
+  setPrompter(nullptr);
+  return result;
 }
