@@ -87,8 +87,9 @@ QMdiSubWindow* TObjectWindowManager::show(TObjectWindow* window) {
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowIcon(ImageIcon(MenuImageOf(window->windowKind())));
   connect(window, &TObjectWindow::windowClosing, this, &TObjectWindowManager::windowClosing);
-  // A window that closes itself takes its frame along.
-  connect(window, &QObject::destroyed, sub, [sub] { sub->close(); });
+  // A window that closes itself takes its frame along (closing is not re-entered when the
+  // frame was closed first).
+  connect(window, &TObjectWindow::windowClosing, sub, [sub] { sub->close(); });
   window->show();
   sub->show();
   area_->setActiveSubWindow(sub);
