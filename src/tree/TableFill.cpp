@@ -50,14 +50,33 @@ QString CountOne(TMyConnection* conn, const QString& sql) {
   }
 }
 
+// Moves the bar of the progress window. Every row moves it, but a repaint is asked for only
+// when the bar visibly advances (at most kSteps times), so a folder of thousands of tables is
+// not slowed down by thousands of repaints of an unchanged bar.
+class TProgressBarSteps {
+public:
+  static constexpr int kSteps = 200;
+  TProgressBarSteps(TProgress& progress, int max) : progress_(progress), max_(max) {}
+  void setPosition(int pos) {
+    const int step = max_ > 0 ? int(qint64(pos) * kSteps / max_) : 0;
+    if (step == lastStep_ && pos != 0 && pos != max_) return;
+    lastStep_ = step;
+    progress_.setPosition(pos);
+  }
+
+private:
+  TProgress& progress_;
+  int max_;
+  int lastStep_ = -1;
+};
+
 QString CountSqlOldServer(const QString& name) {
   return QStringLiteral("select count(*) from ") + QuoteName(name) + QStringLiteral(";");
 }
 
 }  // namespace
 
-std::vector<TTableCount> CountTables(TDatabaseNode& database, const QStringList& names,
-                                     const std::function<void(int)>& onRow) {
+std::vector<TTableCount> CountTables(TDatabaseNode& database, const QStringList& names) {
   std::vector<TTableCount> out;
   if (names.isEmpty()) return out;
   TMyConnection* conn = database.Connection();
@@ -68,7 +87,6 @@ std::vector<TTableCount> CountTables(TDatabaseNode& database, const QStringList&
     const int nameCol = q.FieldByName(QStringLiteral("TblName")).Index();
     const int countCol = q.FieldByName(QStringLiteral("TblRecCount")).Index();
     for (int row = 0; row < q.rowCount(); ++row) {
-      if (onRow) onRow(row + 1);
       out.push_back({q.cellText(row, nameCol), q.cellText(row, countCol)});
     }
     return out;
@@ -77,7 +95,6 @@ std::vector<TTableCount> CountTables(TDatabaseNode& database, const QStringList&
     out.clear();
   }
   for (int i = 0; i < names.size(); ++i) {
-    if (onRow) onRow(i + 1);
     out.push_back({names[i], CountOne(conn, QStringLiteral("select COUNT(*) from ") + QuoteName(names[i]))});
   }
   return out;
@@ -111,9 +128,10 @@ bool FillTables(TMainState& state, TTreeItem* tablesItem) {
   bool allCreated = true;
   QStringList newNames;
   {
-    auto progress = prompter().progress(QStringLiteral("Init tables..."), tables.rowCount());
+    auto window = prompter().progress(QStringLiteral("Init tables..."), tables.rowCount());
+    TProgressBarSteps progress(*window, tables.rowCount());
     for (int row = 0; row < tables.rowCount(); ++row) {
-      progress->setPosition(row + 1);
+      progress.setPosition(row + 1);
       const QString name = tables.cellText(row, 0);
       if (!state.ForceShowAll && state.mdTableShow.IsHidden(folderPath + name)) {
         anyHidden = true;
@@ -136,10 +154,11 @@ bool FillTables(TMainState& state, TTreeItem* tablesItem) {
     }
 
     if (!oldServer && !newNames.isEmpty()) {
-      progress->setPosition(0);
-      const std::vector<TTableCount> counts =
-          CountTables(*database, newNames, [&](int row) { progress->setPosition(row); });
-      for (const TTableCount& c : counts) {
+      const std::vector<TTableCount> counts = CountTables(*database, newNames);
+      progress.setPosition(0);
+      for (size_t i = 0; i < counts.size(); ++i) {
+        const TTableCount& c = counts[i];
+        progress.setPosition(int(i) + 1);
         try {
           AddTableItem(state, tablesItem, c.name, c.count);
         } catch (...) {

@@ -15,7 +15,6 @@
 // progress window already closed.
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <vector>
 
 class TDatabaseNode;
@@ -61,13 +60,12 @@ TTreeItem* AddTableItem(TMainState& state, TTreeItem* tablesItem, const QString&
 //   select 'a' as TblName, COUNT(*) as TblRecCount from `a`  UNION select 'b' ... from `b`
 // When the combined statement fails (a view over a dropped table, a crashed table), the
 // tables are counted one by one and those that cannot be counted get "unknown". Returns
-// (name, count text) pairs in the order the server delivered them; onRow is told of each.
+// (name, count text) pairs in the order the server delivered them.
 struct TTableCount {
   QString name;
   QString count;
 };
-std::vector<TTableCount> CountTables(TDatabaseNode& database, const QStringList& names,
-                                     const std::function<void(int row)>& onRow = {});
+std::vector<TTableCount> CountTables(TDatabaseNode& database, const QStringList& names);
 // The combined count statement for the given names (see above).
 QString CombinedCountSql(const QStringList& names, TMyConnection* conn);
 
