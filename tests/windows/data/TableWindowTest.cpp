@@ -8,6 +8,7 @@
 #include "windows/data/ui/DataGrid.h"
 #include "windows/data/ui/DataNavigator.h"
 #include "windows/data/ui/FilterPopup.h"
+#include "tree/TreeDispatch.h"
 #include "windows/data/ui/TableWindows.h"
 #include "windows/data/ui/frmBlob.h"
 
@@ -79,6 +80,17 @@ TEST_F(TableWindowTest, OpensThroughTheProtocolWithBestFitAndShrink) {
   ASSERT_NE(frameOf(w), nullptr);
   EXPECT_EQ(frameOf(w)->size(), QSize(132, 160));
   EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
+}
+
+TEST_F(TableWindowTest, OpensOnTheTreesDoubleClick) {
+  TreeDblClick(state(), tableItem);
+  ASSERT_EQ(main->mdiArea->subWindowList().size(), 1);
+  auto* w = qobject_cast<TfrmTable*>(main->mdiArea->subWindowList().first()->widget());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->TreeNode(), tableItem);
+  EXPECT_EQ(w->statusText(), "3");
+  TreeDblClick(state(), tableItem);
+  EXPECT_EQ(main->mdiArea->subWindowList().size(), 1);
 }
 
 TEST_F(TableWindowTest, SecondOpenActivatesAndAMinimisedWindowIsRestored) {
