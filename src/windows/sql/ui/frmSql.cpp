@@ -122,6 +122,9 @@ void TfrmSql::closeEvent(QCloseEvent* event) {
       node->SQLShown = false;
       state_.tree().repaint();
     }
+  // Without its close notification the window takes its frame along itself (a frame that is
+  // closing already is not closed twice).
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->close();
 }
 
 // ---- construction

@@ -249,6 +249,22 @@ TEST_F(SqlWindowTest, NewSqlOfADataWindowClosesWithIt) {
   delete owner;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(alive.isNull());
+  EXPECT_TRUE(area->subWindowList().isEmpty());  // its frame went too
+}
+
+TEST_F(SqlWindowTest, ClosingAnUnlistedWindowLeavesTheListedOnesAlone) {
+  TTreeItem* q1 = AddSqlObjectItem(t.tree(), sql, "q1", {"select 1"});
+  ASSERT_NE(OpenSqlWindow(t.state, *windows, q1), nullptr);
+  // A new window that happens to carry the same caption (as the data window's New SQL does).
+  TfrmSql* twin = NewSqlWindowForDatabase(t.state, *windows, db, "local.tdb_sql_win.q1", nullptr);
+  ASSERT_NE(twin, nullptr);
+  EXPECT_EQ(area->subWindowList().size(), 2);
+  twin->parentWidget()->close();  // the frame's close box
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(area->subWindowList().size(), 1);
+  EXPECT_EQ(windows->menuEntries(), QStringList{"local.tdb_sql_win.q1"});
+  EXPECT_EQ(strip->captions(), QStringList{"local.tdb_sql_win.q1"});
+  EXPECT_TRUE(q1->as<TSQLNode>()->SQLShown);
 }
 
 TEST_F(SqlWindowTest, FindWrapsToTheTop) {
