@@ -27,6 +27,7 @@ class QToolButton;
 class QTreeView;
 class THistoryPanel;
 class TmyBottomPanelManager;
+class TTreeInteraction;
 
 class TfrmMain : public QMainWindow, public TWindowHost {
   Q_OBJECT
@@ -74,15 +75,17 @@ public:
   void setServerDialog(TServerDialog dialog) { serverDialog_ = std::move(dialog); }
 
   // --- hooks filled by the tree filling, the dispatch and the inactivity table
-  // Connects a server item and lists its databases (nothing yet).
+  // Connects a server item and lists its databases (tree/TreeFill.h).
   void ConnectServer(TTreeItem* serverItem);
-  // The double-click / Enter dispatch on a tree item (nothing yet).
+  // The double-click / Enter dispatch on a tree item (tree/TreeDispatch.h).
   void TreeDblClick(TTreeItem* item);
-  // The inactivity table, loaded at start and saved at shut-down (nothing yet).
+  // The inactivity table, loaded at start and saved at shut-down (tree/HideTable.h).
   void LoadHideTable();
   void SaveHideTable();
-  // The hidden structure popup of the tree (nothing yet).
+  // The hidden structure popup of the tree, with the context menu's entries, the tree's keys
+  // and mouse rules (tree/ui/TreeInteraction.h).
   void CreateStructurePopup();
+  TTreeInteraction* treeInteraction() const { return treeUi_; }
 
   // --- commands
   void acAddServerExecute();
@@ -155,6 +158,7 @@ private:
   TTreeItem* currentServerItem() const;
 
   TMainState state_;
+  TTreeInteraction* treeUi_ = nullptr;  // created by CreateStructurePopup
   std::unique_ptr<TObjectWindowManager> windows_;
   TmyBottomPanelManager* bottomPanel_ = nullptr;
   QWidget* treePanel_ = nullptr;

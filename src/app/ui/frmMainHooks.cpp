@@ -1,16 +1,31 @@
-// Places where later parts of the program plug into the main window. Each does nothing until
-// its part exists.
+// Places where later parts of the program plug into the main window.
 #include "app/ui/frmMain.h"
 
+#include "tree/HideTable.h"
+#include "tree/TreeDispatch.h"
+#include "tree/TreeFill.h"
+#include "tree/ui/TreeInteraction.h"
+
 // Connecting a server and listing its databases (the tree filling).
-void TfrmMain::ConnectServer(TTreeItem*) {}
+void TfrmMain::ConnectServer(TTreeItem* serverItem) {
+  RunGuarded([&] { ::ConnectServer(state_, serverItem); });
+}
 
 // What a double-click or Enter does on a tree item (the dispatch by kind).
-void TfrmMain::TreeDblClick(TTreeItem*) {}
+void TfrmMain::TreeDblClick(TTreeItem* item) { ::TreeDblClick(state_, item); }
 
 // The inactivity table "Hide.bin": loaded before the settings at start, saved at shut-down.
-void TfrmMain::LoadHideTable() {}
-void TfrmMain::SaveHideTable() {}
+void TfrmMain::LoadHideTable() { ::LoadHideTable(state_.mdTableShow); }
+void TfrmMain::SaveHideTable() { ::SaveHideTable(state_.mdTableShow); }
 
-// The hidden structure popup shown over table items.
-void TfrmMain::CreateStructurePopup() {}
+// The hidden structure popup shown over table items, together with the rest of the tree's
+// interaction: the shared context menu with its entries, Enter and F2, the hidden-mode keys,
+// the start of drags and the cursors of the pick and assign modes.
+void TfrmMain::CreateStructurePopup() {
+  if (treeUi_) return;
+  treeUi_ = new TTreeInteraction(this, tvMain, pmMain, state_,
+                                 {{QStringLiteral("Clear"), acClearHistory},
+                                  {QStringLiteral("Add server"), acAddServer},
+                                  {QStringLiteral("Remove server"), acRemoveServer},
+                                  {QStringLiteral("Properties"), acEditServer}});
+}

@@ -8,6 +8,8 @@
 #include "tree/Nodes.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeOps.h"
+#include "tree/ui/TreeContextMenu.h"
+#include "tree/ui/TreeInteraction.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -53,20 +55,8 @@ void TfrmMain::treeItemDeleting(TTreeItem* item) {
 }
 
 void TfrmMain::PreparePopupMenu(bool historyHasFocus) {
-  for (QAction* a : pmMain->actions()) a->setVisible(false);
-  if (historyHasFocus) {
-    acClearHistory->setVisible(true);
-    return;
-  }
-  TTreeItem* item = state_.CurrentNode;
-  if (item && item->isRoot()) {
-    acAddServer->setVisible(true);
-    return;
-  }
-  if (item && item->as<TServerNode>()) {
-    acRemoveServer->setVisible(true);
-    acEditServer->setVisible(true);
-  }
+  // The entries of the situation (tree/ContextMenuRules.h), shown by the tree interaction.
+  if (treeUi_) treeUi_->contextMenu()->prepare(historyHasFocus);
 }
 
 void TfrmMain::treeContextMenu(const QPoint& pos) {

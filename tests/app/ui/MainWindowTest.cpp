@@ -177,7 +177,10 @@ TEST_F(MainWindowTest, ContextMenuEntries) {
   EXPECT_EQ(VisibleEntries(m.pmMain), QStringList{"Add server"});
   m.state().CurrentNode = m.tree().root()->child(0);
   m.PreparePopupMenu(false);
-  EXPECT_EQ(VisibleEntries(m.pmMain), (QStringList{"Remove server", "Properties"}));
+  EXPECT_EQ(VisibleEntries(m.pmMain),
+            (QStringList{"Refresh databases", "Create database", "Disconnect", "Remove server", "Flush privileges",
+                         "Show status", "Show variables", "Flush hosts", "Show processlist", "Check ALL tables",
+                         "User accounts", "Properties", "Expand all", "Collapse all"}));
 }
 
 TEST_F(MainWindowTest, AddServerThroughTheDialog) {
