@@ -87,6 +87,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   bottomPanel_ = new TmyBottomPanelManager(pnlBottom, TmyBottomPanelManager::kDefaultButtonWidth, this);
   windows_ = std::make_unique<TObjectWindowManager>(mdiArea, mnuWindow, windowFixedEntries_, bottomPanel_, &tree());
   connect(windows_.get(), &TObjectWindowManager::treeRepaintNeeded, this, [this] { tvMain->viewport()->update(); });
+  BindContextCommands();
 
   setHistoryVisible(false);
 }

@@ -86,6 +86,9 @@ public:
   // and mouse rules (tree/ui/TreeInteraction.h).
   void CreateStructurePopup();
   TTreeInteraction* treeInteraction() const { return treeUi_; }
+  // Binds the context-menu entries carried out by the data and SQL windows (once the object
+  // windows can be opened).
+  void BindContextCommands();
 
   // --- commands
   void acAddServerExecute();

@@ -4,7 +4,10 @@
 #include "tree/HideTable.h"
 #include "tree/TreeDispatch.h"
 #include "tree/TreeFill.h"
+#include "tree/ui/TreeContextMenu.h"
 #include "tree/ui/TreeInteraction.h"
+#include "windows/data/ui/AdminCommands.h"
+#include "windows/sql/ui/SqlWindows.h"
 
 // Connecting a server and listing its databases (the tree filling).
 void TfrmMain::ConnectServer(TTreeItem* serverItem) {
@@ -28,4 +31,10 @@ void TfrmMain::CreateStructurePopup() {
                                   {QStringLiteral("Add server"), acAddServer},
                                   {QStringLiteral("Remove server"), acRemoveServer},
                                   {QStringLiteral("Properties"), acEditServer}});
+}
+
+void TfrmMain::BindContextCommands() {
+  if (!treeUi_ || !windows_) return;
+  BindDataCommands(*treeUi_->contextMenu(), state_, *windows_);
+  BindSqlCommands(*treeUi_->contextMenu(), state_, *windows_, this);
 }

@@ -84,6 +84,14 @@ TEST_F(MainWindowTree, DoubleClicksFillTheTreeAndTheMenuFollowsTheItem) {
   // The main window's own actions sit in the shared menu.
   EXPECT_EQ(m->treeInteraction()->contextMenu()->entry("Properties"), m->acEditServer);
 
+  // Entries carried out by the data and SQL windows are bound to them.
+  m->state().CurrentNode = server;
+  m->treeInteraction()->contextMenu()->entry("Show status")->trigger();
+  m->state().CurrentNode = tables->child(0);
+  m->treeInteraction()->contextMenu()->entry("Extract structure")->trigger();
+  for (const QString& text : prompter.messages()) EXPECT_FALSE(text.contains("not available yet")) << text.toStdString();
+  EXPECT_EQ(m->windowCaptions().size(), 2);
+
   // Disconnect from the context menu closes the database's connection.
   m->state().CurrentNode = db;
   m->treeInteraction()->contextMenu()->entry("Disconnect")->trigger();
