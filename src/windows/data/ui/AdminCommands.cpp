@@ -40,6 +40,7 @@ TfrmTable* newResultWindow(TMainState& state, TObjectWindowManager* windows, con
   w->setServer(server);
   if (windows) windows->AddPlainWindow(w);
   else w->show();
+  w->ApplyDefaultSize();
   return w;
 }
 

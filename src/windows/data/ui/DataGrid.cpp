@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include <algorithm>
 
@@ -133,6 +135,9 @@ TDataGrid::TDataGrid(QWidget* parent) : QTableView(parent) {
   setHorizontalHeader(header_);
   setItemDelegate(new TCellDelegate(this));
   setAlternatingRowColors(true);
+  QPalette shades = palette();
+  shades.setColor(QPalette::AlternateBase, QColor(238, 243, 250));
+  setPalette(shades);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -281,6 +286,19 @@ void TDataGrid::fitToWidth() {
 void TDataGrid::resizeEvent(QResizeEvent* event) {
   QTableView::resizeEvent(event);
   if (fillWidth_) fitToWidth();
+}
+
+bool TDataGrid::viewportEvent(QEvent* event) {
+  // Cells show their own tips (a refused row's message) and nothing else: the window's hint
+  // is not repeated over every cell.
+  if (event->type() == QEvent::ToolTip) {
+    const QModelIndex i = indexAt(static_cast<QHelpEvent*>(event)->pos());
+    if (!i.isValid() || !i.data(Qt::ToolTipRole).isValid()) {
+      QToolTip::hideText();
+      return true;
+    }
+  }
+  return QTableView::viewportEvent(event);
 }
 
 void TDataGrid::keyPressEvent(QKeyEvent* event) {

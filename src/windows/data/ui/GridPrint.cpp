@@ -9,7 +9,11 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -27,10 +31,9 @@ struct TLayout {
   QRectF page;           // printable area, in points
   QRectF header, footer, body;
   int rowsPerPage = 1;
-  double scale = 1;      // pixels of the screen widths -> points
 };
 
-TLayout layoutFor(QPrinter& printer, const TGridPrintJob& job) {
+TLayout layoutFor(QPrinter& printer) {
   TLayout l;
   const QRectF paper = printer.pageLayout().paintRect(QPageLayout::Point);
   l.page = QRectF(0, 0, paper.width(), paper.height());
@@ -38,10 +41,6 @@ TLayout layoutFor(QPrinter& printer, const TGridPrintJob& job) {
   l.footer = QRectF(0, l.page.height() - kFooterHeight, l.page.width(), kFooterHeight);
   l.body = QRectF(0, kHeaderHeight + kGap, l.page.width(), l.footer.top() - kGap - (kHeaderHeight + kGap));
   l.rowsPerPage = std::max(1, int(std::floor(l.body.height() / kRowHeight)) - 1);  // minus the caption row
-  double total = 0;
-  for (int w : job.widths) total += w;
-  // Screen pixels print at 0.75 pt (96 dpi), smaller when the columns do not fit.
-  l.scale = total > 0 ? std::min(0.75, l.page.width() / total) : 0.75;
   return l;
 }
 
@@ -61,10 +60,10 @@ void TGridPrintJob::setupPrinter(QPrinter& printer) {
   printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
 }
 
-int TGridPrintJob::rowsPerPage(QPrinter& printer) const { return layoutFor(printer, *this).rowsPerPage; }
+int TGridPrintJob::rowsPerPage(QPrinter& printer) const { return layoutFor(printer).rowsPerPage; }
 
 int TGridPrintJob::render(QPrinter& printer) const {
-  const TLayout l = layoutFor(printer, *this);
+  const TLayout l = layoutFor(printer);
   const int rows = model ? model->rowCount() : 0;
   // The report title takes its lines and one blank row of the first page (at most all but two
   // of its rows); the grid follows it.
@@ -90,11 +89,33 @@ int TGridPrintJob::render(QPrinter& printer) const {
   title.setPointSizeF(12 * 72.0 / dpi);
   title.setBold(true);
 
+  // Column widths: wide enough for the caption and the texts of the first rows (at least the
+  // width on screen, at most 45% of the page), narrowed together when the page is too small.
+  QList<double> colW;
+  double total = 0;
+  {
+    const int sample = std::min(rows, 300);
+    for (int i = 0; i < columns.size(); ++i) {
+      p.setFont(bold);
+      double w = p.fontMetrics().horizontalAdvance(
+          model->headerData(columns[i], Qt::Horizontal, Qt::DisplayRole).toString());
+      p.setFont(normal);
+      for (int r = 0; r < sample; ++r)
+        w = std::max<double>(w, p.fontMetrics().horizontalAdvance(
+                                    model->data(model->index(r, columns[i]), Qt::DisplayRole).toString().left(200)));
+      w = std::max(w + 2 * kCellPad + 2, widths.value(i) * 0.75);
+      w = std::min(w, l.page.width() * 0.45);
+      colW << w;
+      total += w;
+    }
+    if (total > l.page.width())
+      for (double& w : colW) w *= l.page.width() / total;
+  }
   QList<double> xs;  // left edge of each column
   double x = 0;
   for (int i = 0; i < columns.size(); ++i) {
     xs << x;
-    x += widths.value(i) * l.scale;
+    x += colW[i];
   }
   const double tableWidth = x;
 
@@ -123,7 +144,7 @@ int TGridPrintJob::render(QPrinter& printer) const {
     p.setFont(bold);
     p.fillRect(QRectF(0, y, tableWidth, kRowHeight), QColor(230, 230, 230));
     for (int i = 0; i < columns.size(); ++i) {
-      const QRectF cell(xs[i], y, widths.value(i) * l.scale, kRowHeight);
+      const QRectF cell(xs[i], y, colW[i], kRowHeight);
       const QString text = model->headerData(columns[i], Qt::Horizontal, Qt::DisplayRole).toString();
       p.setPen(Qt::black);
       p.drawText(cell.adjusted(kCellPad, 0, -kCellPad, 0), Qt::AlignLeft | Qt::AlignVCenter,
@@ -139,7 +160,7 @@ int TGridPrintJob::render(QPrinter& printer) const {
       if ((r - first) % 2 == 1) p.fillRect(QRectF(0, y, tableWidth, kRowHeight), QColor(245, 245, 245));
       for (int i = 0; i < columns.size(); ++i) {
         const QModelIndex index = model->index(r, columns[i]);
-        const QRectF cell(xs[i], y, widths.value(i) * l.scale, kRowHeight);
+        const QRectF cell(xs[i], y, colW[i], kRowHeight);
         const QVariant fg = model->data(index, Qt::ForegroundRole);
         p.setPen(fg.canConvert<QBrush>() ? fg.value<QBrush>().color() : QColor(Qt::black));
         QString text = model->data(index, Qt::DisplayRole).toString();
@@ -171,8 +192,13 @@ void ShowPrintPreview(const TGridPrintJob& job, QWidget* parent) {
   QPrinter printer(QPrinter::HighResolution);
   TGridPrintJob::setupPrinter(printer);
   QPrintPreviewDialog preview(&printer, parent);
+  // The whole page in sight at first.
+  if (auto* view = preview.findChild<QPrintPreviewWidget*>()) view->setZoomMode(QPrintPreviewWidget::FitInView);
   preview.setWindowTitle(QStringLiteral("Print preview - ") + job.caption);
-  preview.resize(900, 1000);
+  QSize size(900, 1000);
+  if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+  preview.resize(size);
   QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                    [&job](QPrinter* p) { job.render(*p); });
   preview.exec();

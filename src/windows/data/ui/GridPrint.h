@@ -1,9 +1,10 @@
 #pragma once
 // Printing a data grid on A4 pages: a page header with the window caption in bold (over
 // "LogoPrint.bmp" from the program folder, stretched, when that file exists), the grid's
-// visible columns with their caption row repeated on each page (scaled down when they are
-// wider than the page), and a footer line: user + " @ " + server + ",  " + the date and time
-// in the system's short date and long time formats.
+// visible columns with their caption row repeated on each page (each column as wide as its
+// caption and texts need, all narrowed together when they are wider than the page), and a
+// footer line: user + " @ " + server + ",  " + the date and time in the system's short date
+// and long time formats.
 #include <QAbstractItemModel>
 #include <QDateTime>
 #include <QList>
@@ -20,7 +21,7 @@ QString LogoPrintPath();
 struct TGridPrintJob {
   const QAbstractItemModel* model = nullptr;
   QList<int> columns;     // visible columns in screen order
-  QList<int> widths;      // their widths on screen, in pixels
+  QList<int> widths;      // their widths on screen, in pixels (the least they print with)
   QString caption;        // page header
   QString footer;         // page footer
   QString logoPath;       // header picture; used when the file exists

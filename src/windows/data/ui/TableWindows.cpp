@@ -42,6 +42,7 @@ TfrmTable* OpenTableWindow(TMainState& state, TObjectWindowManager& windows, TTr
     // not touch the entries of a window opened for the table later).
     window->suppressCloseNotification();
     windows.AddPlainWindow(window);
+    window->ApplyDefaultSize();
     ShowError(QString::fromLatin1(TDataMsg::CantOpenTable));
     return window;
   }
@@ -53,6 +54,7 @@ TfrmTable* OpenTableWindow(TMainState& state, TObjectWindowManager& windows, TTr
     return qobject_cast<TfrmTable*>(opened);
   }
   // 5. Shrunk to its content, now that it has its frame.
+  window->ApplyDefaultSize();
   window->ShrinkToContent(false);
   // 6. The record count.
   node->RecNum = window->model().recordCount();

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScopeGuard>
@@ -251,6 +252,14 @@ void TfrmTable::OpenQuery(bool withKeyField) {
 }
 
 void TfrmTable::BestFit() { grid_->setColumnWidths(BestFitWidths(model_.captions())); }
+
+void TfrmTable::ApplyDefaultSize() {
+  QSize size(760, 480);
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (sub && sub->mdiArea() && sub->mdiArea()->isVisible())
+    size = size.boundedTo(sub->mdiArea()->viewport()->size() - QSize(16, 16));
+  frameWidget()->resize(size.expandedTo(QSize(200, 120)));
+}
 
 void TfrmTable::ShrinkToContent(bool afterReload) {
   QList<int> widths;

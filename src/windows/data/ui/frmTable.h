@@ -77,6 +77,8 @@ public:
   void OpenQuery(bool withKeyField);
   // Column widths from the captions (7 per character + 25).
   void BestFit();
+  // The size a new window starts with inside the main window (before it shrinks).
+  void ApplyDefaultSize();
   // The window shrinks to its content (never grows).
   void ShrinkToContent(bool afterReload);
   // Status and variables: the second column shows a text editor; result views: the columns
