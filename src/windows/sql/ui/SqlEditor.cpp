@@ -1,6 +1,6 @@
 #include "windows/sql/ui/SqlEditor.h"
 
-#include <Qsci/qsciapis.h>
+#include <Qsci/qsciabstractapis.h>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexersql.h>
@@ -26,6 +26,23 @@ const char* const kKeywords[] = {
     "SHOW", "SMALLINT", "START", "STATUS", "SUM", "TABLE", "TABLES", "TEXT", "THEN", "TIME", "TIMESTAMP",
     "TINYINT", "TRANSACTION", "TRIGGER", "TRUNCATE", "UNION", "UNIQUE", "UNLOCK", "UNSIGNED", "UPDATE", "USE",
     "USING", "VALUES", "VARCHAR", "VARIABLES", "VIEW", "WHEN", "WHERE", "WITH"};
+
+// Keyword completion: the keywords that start with the word being typed. Worked out on the
+// spot (the list is short), so no preparation runs in the background.
+class TSqlKeywordApis : public QsciAbstractAPIs {
+public:
+  explicit TSqlKeywordApis(QsciLexer* lexer) : QsciAbstractAPIs(lexer) {}
+
+  void updateAutoCompletionList(const QStringList& context, QStringList& list) override {
+    const QString typed = context.isEmpty() ? QString() : context.last();
+    if (typed.isEmpty()) return;
+    for (const char* word : kKeywords) {
+      const QString keyword = QString::fromLatin1(word);
+      if (keyword.startsWith(typed, Qt::CaseInsensitive) && !list.contains(keyword)) list << keyword;
+    }
+  }
+  QStringList callTips(const QStringList&, int, QsciScintilla::CallTipsStyle, QList<int>&) override { return {}; }
+};
 
 const QColor kBreakpointColor(200, 30, 30);
 const QColor kPausedColor(255, 236, 150);
@@ -94,9 +111,7 @@ TSqlEditor::TSqlEditor(bool syntaxHighlight, QWidget* parent) : QsciScintilla(pa
     lexer_->setHashComments(true);
     lexer_->setBackslashEscapes(true);
     lexer_->setFoldComments(false);
-    auto* apis = new QsciAPIs(lexer_);
-    for (const char* word : kKeywords) apis->add(QString::fromLatin1(word));
-    apis->prepare();
+    new TSqlKeywordApis(lexer_);  // owned by the lexer
     setLexer(lexer_);
     setAutoCompletionSource(AcsAPIs);
     setAutoCompletionThreshold(3);

@@ -25,7 +25,9 @@
 #include <QKeyEvent>
 #include <QFontComboBox>
 #include <QSpinBox>
+#include <Qsci/qsciabstractapis.h>
 #include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexer.h>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -142,6 +144,11 @@ TEST_F(SqlWindowTest, LayoutAndToolbarOrder) {
   TfrmSql* highlighted = newWindow();
   EXPECT_TRUE(highlighted->editor->highlighting());
   EXPECT_EQ(highlighted->editor->autoCompletionSource(), QsciScintilla::AcsAPIs);
+  ASSERT_NE(highlighted->editor->lexer(), nullptr);
+  ASSERT_NE(highlighted->editor->lexer()->apis(), nullptr);
+  QStringList offered;
+  highlighted->editor->lexer()->apis()->updateAutoCompletionList({"sel"}, offered);
+  EXPECT_EQ(offered, QStringList{"SELECT"});
 }
 
 TEST_F(SqlWindowTest, F5AndTheGutterToggleBreakpoints) {
