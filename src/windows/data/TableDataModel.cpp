@@ -14,7 +14,12 @@ const QString kBlobText = QStringLiteral("(BLOB)");
 
 }  // namespace
 
-TTableDataModel::TTableDataModel(QObject* parent) : QAbstractTableModel(parent) {}
+TTableDataModel::TTableDataModel(QObject* parent) : QAbstractTableModel(parent) {
+  // The row indicator marks the pending row.
+  connect(this, &TTableDataModel::pendingChanged, this, [this] {
+    if (rowCount() > 0) emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+  });
+}
 
 void TTableDataModel::setQuery(TMyQuery* query) {
   query_ = query;

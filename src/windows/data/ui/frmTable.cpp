@@ -388,8 +388,9 @@ QWidget* TfrmTable::showFilterDropDown(int column) {
   connect(popup, &TFilterPopup::conditionChosen, this, &TfrmTable::setColumnCondition);
   connect(popup, &TFilterPopup::cleared, this, [this, name] { clearColumnCondition(name); });
   connect(popup, &TFilterPopup::customRequested, this, [this, column] { EditCondition(column); });
-  const QRect arrow = grid_->filterHeader()->arrowRect(column);
-  popup->move(grid_->filterHeader()->mapToGlobal(QPoint(std::max(0, arrow.right() - popup->width()), arrow.bottom())));
+  // Under the column, from its left edge.
+  TFilterHeader* header = grid_->filterHeader();
+  popup->move(header->mapToGlobal(QPoint(std::max(0, header->sectionViewportPosition(column)), header->height())));
   popup->show();
   return popup;
 }
