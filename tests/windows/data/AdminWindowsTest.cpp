@@ -291,3 +291,24 @@ TEST_F(AdminWindowsTest, RepairOfTwoSelectedTablesSendsOneStatement) {
   QApplication::processEvents();
   EXPECT_EQ(main->mdiArea->subWindowList().size(), before - 2);
 }
+
+TEST_F(AdminWindowsTest, ConfirmationsAreSkippedWhenIdioticIsNotOne) {
+  Settings().Idiotic = 2;
+  TfrmTable* check = CheckTables(state(), &windows(), dbItem);
+  ASSERT_NE(check, nullptr);
+  check->grid()->selectRow(rowWith(check, 0, kDb + ".a"));
+  EXPECT_NE(RepairTables(state(), &windows(), *check), nullptr);
+  const QString db = "tdb_data_admin_quiet";
+  server().freshDatabase(db);
+  server().exec({"drop user if exists 'tdb_data_quiet'@'%'", "create user 'tdb_data_quiet'@'%' identified by 'pw'",
+                 "grant all on `" + db + "`.* to 'tdb_data_quiet'@'%'"});
+  TTreeItem* limited = addServer("Q", "tdb_data_quiet", "pw");
+  EXPECT_NE(CheckAllTables(state(), &windows(), limited), nullptr);
+  TfrmTable* list = ShowServerView(state(), &windows(), serverItem, TServerView::Processlist);
+  list->grid()->focusCell(0, 0);
+  list->setServer(TServerParams());  // no server: the kill fails after the (skipped) question
+  list->acKillProcessExecute();
+  EXPECT_TRUE(prompter.questions().isEmpty()) << prompter.questions().join(" | ").toStdString();
+  EXPECT_EQ(prompter.lastMessage(), "Can't terminate process!");
+  server().exec("drop user 'tdb_data_quiet'@'%'");
+}

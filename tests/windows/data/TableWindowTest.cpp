@@ -11,6 +11,7 @@
 #include "tree/TreeDispatch.h"
 #include "windows/data/ui/TableWindows.h"
 #include "windows/data/ui/frmBlob.h"
+#include "windows/data/ui/AdminCommands.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -460,4 +461,31 @@ TEST_F(TableWindowTest, GridKeysColumnsAndNavigatorHints) {
 
   // A table window's grid menu has nothing to offer.
   EXPECT_FALSE(w->PrepareGridMenu());
+}
+
+TEST_F(TableWindowTest, NewSqlOpensAnSqlWindowForTheTablesDatabase) {
+  TfrmTable* w = open();
+  const int before = int(main->mdiArea->subWindowList().size());
+  w->acNewSQL->trigger();
+  ASSERT_EQ(main->mdiArea->subWindowList().size(), before + 1);
+  QWidget* sql = main->mdiArea->activeSubWindow()->widget();
+  EXPECT_NE(sql, w);
+  EXPECT_EQ(sql->windowTitle(), w->windowTitle());
+  EXPECT_EQ(windows().menuEntries(), QStringList({w->windowTitle()}));  // not listed
+  // It closes with the data window.
+  frameOf(w)->close();
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  EXPECT_EQ(main->mdiArea->subWindowList().size(), before - 1);
+
+  // A result window has no database: it says so.
+  TfrmTable* status = ShowServerView(state(), &windows(), serverItem, TServerView::Status);
+  ASSERT_NE(status, nullptr);
+  status->acNewSQL->trigger();
+  EXPECT_TRUE(prompter.lastMessage().startsWith("New SQL needs a table")) << prompter.lastMessage().toStdString();
+  // Its export proposes the caption.
+  prompter.file("");
+  status->ExportGrid(TExportFormat::Text);
+  EXPECT_EQ(prompter.fileRequests.back().proposedName, "S status");
 }
