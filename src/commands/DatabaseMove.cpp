@@ -1,0 +1,330 @@
+#include "commands/DatabaseMove.h"
+
+#include "app/db/MyConnection.h"
+#include "app/db/MyError.h"
+#include "app/db/MyQuery.h"
+#include "app/db/SqlQuote.h"
+
+#include <QHash>
+#include <QVector>
+
+namespace {
+
+// One statement whose outcome matters but whose failure is not an error of the command.
+bool Try(TMyConnection& conn, const QString& sql) {
+  try {
+    conn.ExecSQL(sql);
+    return true;
+  } catch (const EMyError&) {
+    return false;
+  }
+}
+
+QString Qualified(const QString& database, const QString& name) { return QuoteName(database) + u'.' + QuoteName(name); }
+
+struct TObjectRow {
+  QString name;
+  QString type;
+};
+
+// Column 0 and 1 of every row.
+QVector<TObjectRow> Rows(TMyConnection& conn, const QString& sql) {
+  TMyQuery q(&conn);
+  q.Open(sql);
+  QVector<TObjectRow> out;
+  for (int r = 0; r < q.rowCount(); ++r) out.push_back({q.cellText(r, 0), q.FieldCount() > 1 ? q.cellText(r, 1) : QString()});
+  return out;
+}
+
+QVector<TObjectRow> TablesOf(TMyConnection& conn, const QString& database) {
+  return Rows(conn, QStringLiteral("show full tables from ") + QuoteName(database));
+}
+
+bool IsView(const TObjectRow& table) { return table.type.compare(QLatin1String("VIEW"), Qt::CaseInsensitive) == 0; }
+
+QString SetSqlMode(TMyConnection& conn, const QString& mode) {
+  return QStringLiteral("set session sql_mode = ") + QuoteValue(mode, &conn);
+}
+
+// Reads everything to be moved, then moves it.
+class TMover {
+public:
+  TMover(TMyConnection& conn, const QString& from, const QString& to) : conn_(conn), from_(from), to_(to) {}
+
+  void read();
+  void moveTables();
+  void moveRoutines();
+  void moveViews();
+  void moveEvents();
+
+private:
+  bool createTrigger(const TTriggerDef& trigger, const QString& database);
+  void restoreTriggers(const QVector<TTriggerDef>& triggers);
+  bool moveTable(const QString& table);
+
+  struct TRoutine {
+    QString name;
+    QString kind;  // PROCEDURE / FUNCTION
+    QString sqlMode;
+    QString create;
+  };
+
+  TMyConnection& conn_;
+  QString from_, to_;
+  QString sessionSqlMode_;
+  QVector<TObjectRow> tables_;
+  QHash<QString, QVector<TTriggerDef>> triggers_;  // by table, in their order of firing
+  QVector<TRoutine> routines_;
+  QStringList views_;
+  QHash<QString, QString> viewText_;
+  QStringList events_;
+  QSet<QString> names_;  // tables, views and routines of the old database
+};
+
+void TMover::read() {
+  TMyQuery mode(&conn_);
+  mode.Open(QStringLiteral("select @@session.sql_mode"));
+  sessionSqlMode_ = mode.rowCount() ? mode.cellText(0, 0) : QString();
+
+  tables_ = TablesOf(conn_, from_);
+  for (const TObjectRow& t : tables_) {
+    names_.insert(t.name);
+    if (!IsView(t)) continue;
+    views_ << t.name;
+    TMyQuery q(&conn_);
+    q.Open(QStringLiteral("show create view ") + Qualified(from_, t.name));
+    viewText_.insert(t.name, q.rowCount() && q.FieldCount() > 1 ? q.cellText(0, 1) : QString());
+  }
+
+  TMyQuery tq(&conn_);
+  tq.Open(QStringLiteral("select TRIGGER_NAME, EVENT_OBJECT_TABLE, ACTION_TIMING, EVENT_MANIPULATION, ACTION_STATEMENT, "
+                         "DEFINER, SQL_MODE from information_schema.TRIGGERS where TRIGGER_SCHEMA = ") +
+          QuoteValue(from_, &conn_) + QStringLiteral(" order by EVENT_OBJECT_TABLE, ACTION_ORDER"));
+  for (int r = 0; r < tq.rowCount(); ++r) {
+    TTriggerDef t{tq.cellText(r, 0), tq.cellText(r, 1), tq.cellText(r, 2), tq.cellText(r, 3),
+                  tq.cellText(r, 4), tq.cellText(r, 5), tq.cellText(r, 6)};
+    triggers_[t.table].push_back(t);
+  }
+
+  for (const TObjectRow& r : Rows(conn_, QStringLiteral("select ROUTINE_NAME, ROUTINE_TYPE from information_schema.ROUTINES "
+                                                         "where ROUTINE_SCHEMA = ") + QuoteValue(from_, &conn_))) {
+    names_.insert(r.name);
+    const QString kind = r.type.toUpper();
+    if (kind != QLatin1String("PROCEDURE") && kind != QLatin1String("FUNCTION")) continue;  // stays behind
+    TMyQuery q(&conn_);
+    q.Open(QStringLiteral("show create ") + kind.toLower() + u' ' + Qualified(from_, r.name));
+    if (!q.rowCount() || q.FieldCount() < 3 || q.cellIsNull(0, 2)) continue;  // no rights to read it: stays
+    routines_.push_back({r.name, kind, q.cellText(0, 1), q.cellText(0, 2)});
+  }
+
+  for (const TObjectRow& e : Rows(conn_, QStringLiteral("select EVENT_NAME from information_schema.EVENTS where EVENT_SCHEMA = ") +
+                                              QuoteValue(from_, &conn_)))
+    events_ << e.name;
+}
+
+bool TMover::createTrigger(const TTriggerDef& trigger, const QString& database) {
+  const QString sql = CreateTriggerSql(trigger, database);
+  return !sql.isEmpty() && Try(conn_, SetSqlMode(conn_, trigger.sqlMode)) && Try(conn_, sql);
+}
+
+void TMover::restoreTriggers(const QVector<TTriggerDef>& triggers) {
+  for (const TTriggerDef& t : triggers) createTrigger(t, from_);
+}
+
+// A table with triggers cannot change database: the triggers are dropped, the table moves, and
+// they are created again on it. Any failure puts everything back as it was.
+bool TMover::moveTable(const QString& table) {
+  const QVector<TTriggerDef> triggers = triggers_.value(table);
+  QVector<TTriggerDef> dropped;
+  for (const TTriggerDef& t : triggers) {
+    if (!Try(conn_, QStringLiteral("drop trigger ") + Qualified(from_, t.name))) break;
+    dropped.push_back(t);
+  }
+  if (dropped.size() != triggers.size() ||
+      !Try(conn_, QStringLiteral("rename table ") + Qualified(from_, table) + QStringLiteral(" to ") + Qualified(to_, table))) {
+    restoreTriggers(dropped);
+    return false;
+  }
+  QVector<TTriggerDef> created;
+  for (const TTriggerDef& t : triggers) {
+    if (!createTrigger(t, to_)) break;
+    created.push_back(t);
+  }
+  if (created.size() == triggers.size()) return true;
+  for (const TTriggerDef& t : created) Try(conn_, QStringLiteral("drop trigger ") + Qualified(to_, t.name));
+  Try(conn_, QStringLiteral("rename table ") + Qualified(to_, table) + QStringLiteral(" to ") + Qualified(from_, table));
+  restoreTriggers(triggers);
+  return false;
+}
+
+void TMover::moveTables() {
+  for (const TObjectRow& t : tables_)
+    if (!IsView(t)) moveTable(t.name);
+  Try(conn_, SetSqlMode(conn_, sessionSqlMode_));
+}
+
+// "show create procedure/function" names the routine without its database: it is created in
+// the default database, the new one.
+void TMover::moveRoutines() {
+  if (routines_.isEmpty() || !Try(conn_, QStringLiteral("use ") + QuoteName(to_))) return;
+  for (const TRoutine& r : routines_) {
+    if (!Try(conn_, SetSqlMode(conn_, r.sqlMode)) || !Try(conn_, r.create)) continue;
+    Try(conn_, QStringLiteral("drop ") + r.kind.toLower() + u' ' + Qualified(from_, r.name));
+  }
+  Try(conn_, SetSqlMode(conn_, sessionSqlMode_));
+}
+
+// Views may use one another: each round creates those whose objects exist by now, until a
+// round creates none.
+void TMover::moveViews() {
+  QStringList left = views_;
+  bool progress = true;
+  while (progress && !left.isEmpty()) {
+    progress = false;
+    for (auto it = left.begin(); it != left.end();) {
+      const QString text = RetargetViewDefinition(viewText_.value(*it), from_, to_, names_);
+      if (!text.isEmpty() && Try(conn_, text)) {
+        Try(conn_, QStringLiteral("drop view ") + Qualified(from_, *it));
+        it = left.erase(it);
+        progress = true;
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+void TMover::moveEvents() {
+  for (const QString& e : events_)
+    Try(conn_, QStringLiteral("alter event ") + Qualified(from_, e) + QStringLiteral(" rename to ") + Qualified(to_, e));
+}
+
+// The end of a quoted string that starts at i (backslash escapes and doubled quotes).
+qsizetype SkipString(const QString& text, qsizetype i) {
+  const QChar quote = text[i];
+  qsizetype k = i + 1;
+  while (k < text.size()) {
+    if (text[k] == u'\\') {
+      k += 2;
+    } else if (text[k] == quote) {
+      if (k + 1 < text.size() && text[k + 1] == quote) k += 2;
+      else return k + 1;
+    } else {
+      ++k;
+    }
+  }
+  return text.size();
+}
+
+struct TNamePart {
+  qsizetype end;  // after the closing backtick
+  QString name;
+};
+
+// The backtick-quoted name that starts at i.
+TNamePart ReadQuotedName(const QString& text, qsizetype i) {
+  QString name;
+  qsizetype k = i + 1;
+  while (k < text.size()) {
+    if (text[k] == u'`') {
+      if (k + 1 < text.size() && text[k + 1] == u'`') {
+        name += u'`';
+        k += 2;
+        continue;
+      }
+      return {k + 1, name};
+    }
+    name += text[k++];
+  }
+  return {text.size(), name};
+}
+
+}  // namespace
+
+QString DefinerClause(const QString& definer) {
+  if (definer.isEmpty()) return {};
+  const qsizetype at = definer.lastIndexOf(u'@');
+  if (at < 0) return QStringLiteral("DEFINER=") + QuoteName(definer) + u' ';
+  return QStringLiteral("DEFINER=") + QuoteName(definer.left(at)) + u'@' + QuoteName(definer.mid(at + 1)) + u' ';
+}
+
+QString CreateTriggerSql(const TTriggerDef& trigger, const QString& database) {
+  static const QStringList timings{QStringLiteral("BEFORE"), QStringLiteral("AFTER")};
+  static const QStringList events{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")};
+  const QString timing = trigger.timing.toUpper(), event = trigger.event.toUpper();
+  if (!timings.contains(timing) || !events.contains(event)) return {};
+  return QStringLiteral("CREATE ") + DefinerClause(trigger.definer) + QStringLiteral("TRIGGER ") +
+         Qualified(database, trigger.name) + u' ' + timing + u' ' + event + QStringLiteral(" ON ") +
+         Qualified(database, trigger.table) + QStringLiteral(" FOR EACH ROW ") + trigger.statement;
+}
+
+QString RetargetViewDefinition(const QString& createView, const QString& from, const QString& to,
+                               const QSet<QString>& objectNames) {
+  const QString& text = createView;
+  const QString target = QuoteName(to);
+  QString out;
+  out.reserve(text.size() + 64);
+  qsizetype i = 0;
+  while (i < text.size()) {
+    const QChar c = text[i];
+    if (c == u'\'' || c == u'"') {
+      const qsizetype end = SkipString(text, i);
+      out += QStringView(text).mid(i, end - i);
+      i = end;
+      continue;
+    }
+    if (c != u'`') {
+      out += c;
+      ++i;
+      continue;
+    }
+    // A chain of quoted names joined by dots: `a`.`b`.`c`.
+    QVector<TNamePart> parts{ReadQuotedName(text, i)};
+    while (parts.last().end + 1 < text.size() && text[parts.last().end] == u'.' && text[parts.last().end + 1] == u'`')
+      parts.push_back(ReadQuotedName(text, parts.last().end + 1));
+    const qsizetype end = parts.last().end;
+    const bool retarget = parts.first().name == from &&
+                          (parts.size() >= 3 || (parts.size() == 2 && objectNames.contains(parts[1].name)));
+    if (retarget) {
+      out += target;
+      out += QStringView(text).mid(parts.first().end, end - parts.first().end);
+    } else {
+      out += QStringView(text).mid(i, end - i);
+    }
+    i = end;
+  }
+  return out;
+}
+
+QStringList DatabaseObjects(TMyConnection& conn, const QString& database) {
+  QStringList out;
+  for (const TObjectRow& t : TablesOf(conn, database))
+    out << (IsView(t) ? QStringLiteral("view ") : QStringLiteral("table ")) + t.name;
+  const QString value = QuoteValue(database, &conn);
+  for (const TObjectRow& t : Rows(conn, QStringLiteral("select TRIGGER_NAME from information_schema.TRIGGERS where TRIGGER_SCHEMA = ") + value))
+    out << QStringLiteral("trigger ") + t.name;
+  for (const TObjectRow& r : Rows(conn, QStringLiteral("select ROUTINE_TYPE, ROUTINE_NAME from information_schema.ROUTINES "
+                                                        "where ROUTINE_SCHEMA = ") + value))
+    out << r.name.toLower() + u' ' + r.type;
+  for (const TObjectRow& e : Rows(conn, QStringLiteral("select EVENT_NAME from information_schema.EVENTS where EVENT_SCHEMA = ") + value))
+    out << QStringLiteral("event ") + e.name;
+  return out;
+}
+
+QStringList MoveDatabaseObjects(const TMyConnection& like, const QString& from, const QString& to) {
+  TMyConnection conn;
+  conn.setServer(like.server());
+  conn.setPort(like.port());
+  conn.setUsername(like.username());
+  conn.setPassword(like.password());
+  conn.setCompress(like.compress());
+  conn.setConnected(true);
+
+  TMover mover(conn, from, to);
+  mover.read();
+  mover.moveTables();
+  mover.moveRoutines();
+  mover.moveViews();
+  mover.moveEvents();
+  return DatabaseObjects(conn, from);
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Moving every object of a database into another database of the same server, for Rename
+// database. Nothing is lost on the way:
+//   - tables (and sequences) move with "rename table `old`.`t` to `new`.`t`"; the server does
+//     not move a table that has triggers, so its triggers are read first, dropped, and created
+//     again on the moved table (with their definer, SQL mode and order); when any step fails
+//     the table goes back and gets its triggers back, and it stays in the old database;
+//   - procedures and functions are created again in the new database from "show create ..."
+//     (under their own SQL mode) and dropped from the old one only once that worked;
+//   - views, which cannot change database, are created again from "show create view" with
+//     their references to the old database's objects pointed at the new database, after the
+//     tables and routines they use, and dropped from the old one only once that worked;
+//   - events move with "alter event ... rename to".
+// Whatever could not be moved stays where it was, in the old database.
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class TMyConnection;
+
+// Moves the objects of database from into database to (which must exist), working on a
+// connection of its own made with the settings of like. Returns what is still in the old
+// database afterwards, each as kind + " " + name ("table t", "view v", "procedure p",
+// "function f", "event e", "trigger tr"); empty when everything moved. Throws EMyError when the
+// objects of the old database cannot be read (then nothing has been moved).
+QStringList MoveDatabaseObjects(const TMyConnection& like, const QString& from, const QString& to);
+
+// What a database holds, as kind + " " + name, in the order: tables and views, triggers,
+// procedures and functions, events. Throws EMyError when a listing fails.
+QStringList DatabaseObjects(TMyConnection& conn, const QString& database);
+
+// The CREATE VIEW text of "show create view" with the references to database from pointed at
+// database to. A chain of three quoted names (`db`.`table`.`column`) is retargeted when its first
+// name is from; a chain of two (`db`.`table`, `db`.`function`) when its first name is from and
+// its second is one of objectNames (the tables, views and functions that move with it).
+// Quoted strings are left as they are.
+QString RetargetViewDefinition(const QString& createView, const QString& from, const QString& to,
+                               const QSet<QString>& objectNames);
+
+// A trigger as information_schema.TRIGGERS describes it.
+struct TTriggerDef {
+  QString name;
+  QString table;
+  QString timing;     // BEFORE / AFTER
+  QString event;      // INSERT / UPDATE / DELETE
+  QString statement;  // the body (ACTION_STATEMENT)
+  QString definer;    // user@host, as information_schema gives it
+  QString sqlMode;
+};
+
+// "CREATE DEFINER=`user`@`host` TRIGGER `db`.`name` BEFORE INSERT ON `db`.`table` FOR EACH ROW
+// body" (without the DEFINER clause when the definer is empty).
+QString CreateTriggerSql(const TTriggerDef& trigger, const QString& database);
+// "DEFINER=`user`@`host` " for "user@host" (the host follows the last "@"); "" for "".
+QString DefinerClause(const QString& definer);

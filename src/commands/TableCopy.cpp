@@ -1,0 +1,129 @@
+#include "commands/TableCopy.h"
+
+#include "app/MainState.h"
+#include "app/Prompt.h"
+#include "app/db/MyConnection.h"
+#include "app/db/MyError.h"
+#include "app/db/MyQuery.h"
+#include "app/db/SqlQuote.h"
+#include "tree/Nodes.h"
+#include "tree/TreeFill.h"
+#include "tree/TreeModel.h"
+#include "tree/TreeOps.h"
+
+namespace {
+
+const QString kCreateTable = QStringLiteral("CREATE TABLE ");
+
+// Both connections reach the same server: the same host and the same port.
+bool SameServer(const TDatabaseNode& a, const TDatabaseNode& b) {
+  return a.Connection()->server() == b.Connection()->server() && a.Connection()->port() == b.Connection()->port();
+}
+
+// The source table's CREATE TABLE statement, identifiers quoted.
+QString ReadDefinition(TDatabaseNode& source, const QString& table) {
+  source.ExecSilent(QStringLiteral("set sql_quote_show_create=1"));
+  TMyQuery q(source.Connection());
+  q.Open(QStringLiteral("show create table ") + QuoteName(source.Name) + u'.' + QuoteName(table));
+  if (q.rowCount() == 0 || q.FieldCount() < 2) throw EMyError(QStringLiteral("No CREATE statement for ") + table);
+  return q.cellText(0, 1);
+}
+
+QString InsertRowsSql(const QString& target, const TDatabaseNode& source, const QString& table) {
+  return QStringLiteral("insert into ") + QuoteName(target) + QStringLiteral(" select * from ") + QuoteName(source.Name) +
+         u'.' + QuoteName(table);
+}
+
+// The rows of "SHOW TABLES ... LIKE" that are the name itself.
+int CountLike(TDatabaseNode& database, const QString& name) {
+  TMyQuery q(database.Connection());
+  q.Open(QStringLiteral("SHOW TABLES FROM ") + QuoteName(database.Name) + QStringLiteral(" LIKE ") +
+         QuoteLikePattern(name, database.Connection()));
+  int n = 0;
+  for (int r = 0; r < q.rowCount(); ++r) n += q.cellText(r, 0) == name;
+  return n;
+}
+
+}  // namespace
+
+bool TableExists(TDatabaseNode& database, const QString& name) { return CountLike(database, name) == 1; }
+
+QString FreeCopyName(TDatabaseNode& database, const QString& name) {
+  for (int n = 1; n <= 999; ++n) {
+    const QString candidate = name + u'_' + QString::number(n);
+    if (CountLike(database, candidate) == 0) return candidate;
+  }
+  return {};
+}
+
+QString RenameCreateTable(const QString& definition, const QString& oldName, const QString& newName) {
+  const QString quoted = kCreateTable + QuoteName(oldName) + u' ';
+  if (definition.startsWith(quoted))
+    return kCreateTable + QuoteName(newName) + definition.mid(quoted.size() - 1);
+  // A definition read without quotes: the name runs up to the blank before the first "(".
+  const qsizetype paren = definition.indexOf(u'(');
+  if (!definition.startsWith(kCreateTable) || paren < kCreateTable.size() + 1) return definition;
+  return kCreateTable + QuoteName(newName) + definition.mid(paren - 1);
+}
+
+void acCopyExecute(TMainState& state) {
+  TTreeItem* item = state.CurrentNode;
+  if (!item || !item->as<TTableNode>()) return;
+  state.CopiedTable = item;
+  state.Copied = true;
+  state.CopyKind = TCopyKind::Table;
+}
+
+void acPasteExecute(TMainState& state) { PasteTable(state, state.CurrentNode, true); }
+void acPasteStructureExecute(TMainState& state) { PasteTable(state, state.CurrentNode, false); }
+
+void PasteTable(TMainState& state, TTreeItem* tablesItem, bool withRows) {
+  if (!state.Copied || state.CopyKind != TCopyKind::Table) return;
+  if (!tablesItem || !tablesItem->as<TTablesNode>()) return;
+  TDatabaseNode* dest = DatabaseNodeOf(tablesItem);
+  if (!dest) return;
+  // The copied item goes with its table or folder; the paste has no source then.
+  TTreeItem* sourceItem = state.CopiedTable;
+  TDatabaseNode* source = DatabaseNodeOf(sourceItem);
+  if (!sourceItem || !sourceItem->as<TTableNode>() || !source) {
+    ShowMessage(QStringLiteral("The copied table is no longer in the tree! Nothing to paste."));
+    return;
+  }
+  if (!SameServer(*source, *dest)) {
+    ShowMessage(QStringLiteral("Different servers! Not implemented yet! Sorry!"));
+    return;
+  }
+  const QString name = sourceItem->as<TTableNode>()->Name;
+  const bool sameDatabase = source->Name.compare(dest->Name, Qt::CaseInsensitive) == 0;
+
+  try {
+    // The destination's statements name the table without its database.
+    dest->Connection()->ExecSQL(QStringLiteral("use ") + QuoteName(dest->Name));
+    if (TableExists(*dest, name)) {
+      if (AskYesNo(QStringLiteral("Table with the name [") + name + QStringLiteral("] allready exists! Owerwrite?"))) {
+        if (sameDatabase) {
+          // Overwriting would drop the very table that is being copied.
+          ShowMessage(QStringLiteral("Can't overwrite the table [") + name +
+                      QStringLiteral("] with itself! Answer No to paste a copy under a new name."));
+          return;
+        }
+        // The definition is read before anything is dropped.
+        const QString definition = ReadDefinition(*source, name);
+        dest->ExecSilent(QStringLiteral("drop table if exists ") + QuoteName(name));
+        dest->ExecSilent(definition);
+        if (withRows) dest->ExecSilent(InsertRowsSql(name, *source, name));
+      } else {
+        const QString copyName = FreeCopyName(*dest, name);
+        if (copyName.isEmpty()) return;
+        dest->ExecSilent(RenameCreateTable(ReadDefinition(*source, name), name, copyName));
+        if (withRows) dest->ExecSilent(InsertRowsSql(copyName, *source, name));
+      }
+    } else {
+      dest->ExecSilent(ReadDefinition(*source, name));
+      if (withRows) dest->ExecSilent(InsertRowsSql(name, *source, name));
+    }
+  } catch (const EMyError&) {
+    ShowError(QStringLiteral("Can't copy table!"));
+  }
+  RefreshTables(state, tablesItem);
+}

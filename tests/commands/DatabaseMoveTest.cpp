@@ -1,0 +1,113 @@
+#include "CommandsFixture.h"
+
+#include "commands/DatabaseMove.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ViewRetarget, ChainsOfTheOldDatabase) {
+  const QSet<QString> names{"t", "a", "f", "v"};
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      // The view's own name and the tables it reads.
+      {"CREATE VIEW `old`.`v` AS select `old`.`t`.`id` AS `id` from `old`.`t`",
+       "CREATE VIEW `new`.`v` AS select `new`.`t`.`id` AS `id` from `new`.`t`"},
+      // A table named like the database: only the database part changes.
+      {"select `old`.`old`.`x` AS `x` from `old`.`old`", "select `new`.`old`.`x` AS `x` from `old`.`old`"},
+      {"select `old`.`a`.`a` AS `a` from `old`.`a`", "select `new`.`a`.`a` AS `a` from `new`.`a`"},
+      // A function of the database.
+      {"select `old`.`f`(2) AS `ff`", "select `new`.`f`(2) AS `ff`"},
+      // An alias with the database's name and a column that is no object: left alone.
+      {"select `old`.`id` AS `id` from `old`.`t` `old`", "select `old`.`id` AS `id` from `new`.`t` `old`"},
+      // Other databases and strings stay.
+      {"select `other`.`t`.`id` from `other`.`t` where 'x`old`.`t`' = \"`old`.`t`\"",
+       "select `other`.`t`.`id` from `other`.`t` where 'x`old`.`t`' = \"`old`.`t`\""},
+      {"select 'it''s `old`.`t`', 'a\\'`old`.`t`' from `old`.`t`", "select 'it''s `old`.`t`', 'a\\'`old`.`t`' from `new`.`t`"},
+      // Backticks inside names.
+      {"select `old`.`t`.`we``ird` from `old`.`t`", "select `new`.`t`.`we``ird` from `new`.`t`"},
+      {"", ""},
+      {"`unterminated", "`unterminated"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RetargetViewDefinition(c.in, "old", "new", names), c.out) << c.in;
+  // Names with backticks are written quoted.
+  EXPECT_EQ(RetargetViewDefinition("from `o``ld`.`t`", "o`ld", "n`ew", names), "from `n``ew`.`t`");
+}
+
+TEST(TriggerSql, Definer) {
+  EXPECT_EQ(DefinerClause("root@localhost"), "DEFINER=`root`@`localhost` ");
+  EXPECT_EQ(DefinerClause("a@b@%"), "DEFINER=`a@b`@`%` ");
+  EXPECT_EQ(DefinerClause("some_role"), "DEFINER=`some_role` ");
+  EXPECT_EQ(DefinerClause(""), "");
+}
+
+TEST(TriggerSql, CreateStatement) {
+  TTriggerDef t{"tr", "my t", "BEFORE", "INSERT", "set new.x = 1", "root@%", ""};
+  EXPECT_EQ(CreateTriggerSql(t, "db"),
+            "CREATE DEFINER=`root`@`%` TRIGGER `db`.`tr` BEFORE INSERT ON `db`.`my t` FOR EACH ROW set new.x = 1");
+  t.definer.clear();
+  t.timing = "after";
+  t.event = "delete";
+  EXPECT_EQ(CreateTriggerSql(t, "db"), "CREATE TRIGGER `db`.`tr` AFTER DELETE ON `db`.`my t` FOR EACH ROW set new.x = 1");
+  // Only the timings and events the server knows.
+  t.timing = "INSTEAD OF";
+  EXPECT_EQ(CreateTriggerSql(t, "db"), "");
+}
+
+class DatabaseMove : public CommandsFixture {};
+
+// A table whose move fails keeps its data and its triggers in the old database.
+struct MoveCase {
+  const char* what;
+  QStringList target;  // statements for the new database
+};
+
+TEST_F(DatabaseMove, TableThatCannotMoveStaysWithItsTriggers) {
+  const MoveCase cases[] = {
+      // The table's name is taken in the new database: the rename fails.
+      {"table name taken", {"create table t (id int)"}},
+      // A trigger of that name exists there: the table moves, its trigger cannot follow, and the
+      // table goes back.
+      {"trigger name taken", {"create table other (id int)", "create trigger tr before insert on other for each row set new.id = 0"}},
+  };
+  const TestServer& ts = TestServer::get();
+  TMyConnection like;
+  like.setServer(ts.host);
+  like.setPort(ts.port);
+  like.setUsername(ts.user);
+  like.setPassword(ts.password);
+  for (const MoveCase& c : cases) {
+    fresh("tdb_cmd_mv_from", {"create table t (id int)", "insert into t values (1)",
+                              "create trigger tr before insert on t for each row set new.id = new.id + 1",
+                              "create trigger tr_b before insert on t for each row set new.id = new.id * 2"});
+    fresh("tdb_cmd_mv_to", c.target);
+    const QStringList left = MoveDatabaseObjects(like, "tdb_cmd_mv_from", "tdb_cmd_mv_to");
+    EXPECT_EQ(left, (QStringList{"table t", "trigger tr", "trigger tr_b"})) << c.what;
+    EXPECT_EQ(count("tdb_cmd_mv_from", "t"), "1") << c.what;
+    // Both triggers are back on the table, in their order: (10 + 1) * 2.
+    ts.exec("insert into t values (10)", "tdb_cmd_mv_from");
+    EXPECT_EQ(ts.value("select max(id) from t", "tdb_cmd_mv_from"), "22") << c.what;
+    EXPECT_EQ(ts.value("select count(*) from information_schema.TRIGGERS where TRIGGER_SCHEMA = 'tdb_cmd_mv_to' "
+                       "and EVENT_OBJECT_TABLE = 't'"), "0") << c.what;
+  }
+}
+
+TEST_F(DatabaseMove, ObjectsOfADatabase) {
+  fresh("tdb_cmd_objs", {"create table t (id int)", "create view v as select * from t",
+                         "create trigger tr before insert on t for each row set new.id = 1", "create procedure p() select 1",
+                         "create function f() returns int return 1", "create event e on schedule every 1 hour disable do select 1"});
+  TMyConnection conn;
+  const TestServer& ts = TestServer::get();
+  conn.setServer(ts.host);
+  conn.setPort(ts.port);
+  conn.setUsername(ts.user);
+  conn.setPassword(ts.password);
+  QStringList objects = DatabaseObjects(conn, "tdb_cmd_objs");
+  objects.sort();
+  EXPECT_EQ(objects, (QStringList{"event e", "function f", "procedure p", "table t", "trigger tr", "view v"}));
+}
+
+}  // namespace

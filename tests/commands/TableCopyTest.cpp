@@ -1,0 +1,231 @@
+#include "CommandsFixture.h"
+
+#include "commands/TableCommands.h"
+#include "commands/TableCopy.h"
+
+namespace {
+
+const QString kSrc = QStringLiteral("tdb_cmd_src");
+const QString kDst = QStringLiteral("tdb_cmd_dst");
+const QString kOverwrite = QStringLiteral("Table with the name [t] allready exists! Owerwrite?");
+
+TEST(TableCopyText, RenameCreateTable) {
+  EXPECT_EQ(RenameCreateTable("CREATE TABLE `t` (\n  `id` int(11)\n)", "t", "t_1"), "CREATE TABLE `t_1` (\n  `id` int(11)\n)");
+  // A "(" in the quoted name does not cut it.
+  EXPECT_EQ(RenameCreateTable("CREATE TABLE `a (b` (\n  `id` int\n)", "a (b", "a (b_2"), "CREATE TABLE `a (b_2` (\n  `id` int\n)");
+  EXPECT_EQ(RenameCreateTable("CREATE TABLE `we``ird` (x int)", "we`ird", "we`ird_1"), "CREATE TABLE `we``ird_1` (x int)");
+  // Without quotes: the name runs to the blank before the first "(".
+  EXPECT_EQ(RenameCreateTable("CREATE TABLE t (id int)", "t", "t_3"), "CREATE TABLE `t_3` (id int)");
+  EXPECT_EQ(RenameCreateTable("something else", "t", "t_1"), "something else");
+}
+
+class TableCopy : public CommandsFixture {
+protected:
+  void SetUp() override {
+    CommandsFixture::SetUp();
+    fresh(kSrc, {"create table t (id int primary key auto_increment, `order` varchar(10) not null default 'x')",
+                 "insert into t (`order`) values ('a'), ('b'), ('c')"});
+    fresh(kDst);
+  }
+
+  // Copy on the source table t.
+  void copySource() {
+    src = tablesOf(kSrc);
+    ASSERT_TRUE(src);
+    state.CurrentNode = tableItem(src, "t");
+    ASSERT_TRUE(state.CurrentNode);
+    acCopyExecute(state);
+    EXPECT_TRUE(state.Copied);
+    EXPECT_EQ(state.CopyKind, TCopyKind::Table);
+  }
+  TTreeItem* destination(const QString& db = kDst) {
+    dst = tablesOf(db);
+    state.CurrentNode = dst;
+    return dst;
+  }
+  static QString createOf(const QString& db, const QString& table) {
+    TMyConnection c;
+    const TestServer& ts = TestServer::get();
+    c.setServer(ts.host);
+    c.setPort(ts.port);
+    c.setUsername(ts.user);
+    c.setPassword(ts.password);
+    TMyQuery q(&c);
+    q.Open("show create table `" + db + "`.`" + table + "`");
+    QString text = q.cellText(0, 1);
+    return text.mid(text.indexOf('('));  // without the name
+  }
+
+  TTreeItem* src = nullptr;
+  TTreeItem* dst = nullptr;
+};
+
+TEST_F(TableCopy, PasteIntoADatabaseWithoutTheTable) {
+  copySource();
+  destination();
+  StatementLog log;
+  acPasteExecute(state);
+  EXPECT_TRUE(prompter.questions().isEmpty());
+  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
+  EXPECT_EQ(tablesOnServer(kDst), QStringList{"t"});
+  EXPECT_EQ(count(kDst, "t"), "3");
+  EXPECT_EQ(createOf(kDst, "t"), createOf(kSrc, "t"));
+  EXPECT_TRUE(log.statements.contains("SHOW TABLES FROM `tdb_cmd_dst` LIKE 't'"));
+  EXPECT_TRUE(log.statements.contains("insert into `t` select * from `tdb_cmd_src`.`t`"));
+  EXPECT_EQ(captions(dst), QStringList{"t  (3)"});
+}
+
+TEST_F(TableCopy, PasteStructureIntoADatabaseWithoutTheTable) {
+  copySource();
+  destination();
+  acPasteStructureExecute(state);
+  EXPECT_EQ(tablesOnServer(kDst), QStringList{"t"});
+  EXPECT_EQ(count(kDst, "t"), "0");
+  EXPECT_EQ(captions(dst), QStringList{"t  (0)"});
+}
+
+TEST_F(TableCopy, DeclinedOverwritePastesAsT1ThenT2) {
+  TestServer::get().exec({"create table t (other int)", "insert into t values (42)"}, kDst);
+  copySource();
+  destination();
+  prompter.answer(TAnswer::No);
+  acPasteExecute(state);
+  EXPECT_EQ(prompter.questions(), QStringList{kOverwrite});
+  EXPECT_EQ(tablesOnServer(kDst), (QStringList{"t", "t_1"}));
+  EXPECT_EQ(count(kDst, "t_1"), "3");
+  EXPECT_EQ(createOf(kDst, "t_1"), createOf(kSrc, "t"));
+  EXPECT_EQ(TestServer::get().value("select other from t", kDst), "42");
+
+  // A refresh makes the listed tables CurrentNode in turn; the next right-click selects the folder.
+  state.CurrentNode = dst;
+  prompter.answer(TAnswer::No);
+  acPasteStructureExecute(state);
+  EXPECT_EQ(tablesOnServer(kDst), (QStringList{"t", "t_1", "t_2"}));
+  EXPECT_EQ(count(kDst, "t_2"), "0");
+  EXPECT_EQ(captions(dst), (QStringList{"t  (1)", "t_1  (3)", "t_2  (0)"}));
+}
+
+TEST_F(TableCopy, FreeNameMatchesExactly) {
+  // "t_1" as a LIKE pattern would match "tx1"; the test is exact, so t_1 is still free.
+  TestServer::get().exec({"create table t (other int)", "create table tx1 (y int)"}, kDst);
+  copySource();
+  destination();
+  prompter.answer(TAnswer::No);
+  acPasteStructureExecute(state);
+  EXPECT_EQ(tablesOnServer(kDst), (QStringList{"t", "t_1", "tx1"}));
+}
+
+TEST_F(TableCopy, ExistenceTestMatchesExactly) {
+  // A source named a_b and a destination holding axb: a_b does not exist there.
+  TestServer::get().exec({"create table a_b (id int)", "insert into a_b values (1)"}, kSrc);
+  TestServer::get().exec({"create table axb (id int)", "insert into axb values (5), (6)"}, kDst);
+  src = tablesOf(kSrc);
+  state.CurrentNode = tableItem(src, "a_b");
+  acCopyExecute(state);
+  destination();
+  acPasteExecute(state);
+  EXPECT_TRUE(prompter.questions().isEmpty());
+  EXPECT_EQ(tablesOnServer(kDst), (QStringList{"a_b", "axb"}));
+  EXPECT_EQ(count(kDst, "a_b"), "1");
+  EXPECT_EQ(count(kDst, "axb"), "2");
+}
+
+TEST_F(TableCopy, OverwriteAnsweredYes) {
+  TestServer::get().exec({"create table t (other int)", "insert into t values (42)"}, kDst);
+  copySource();
+  destination();
+  prompter.answer(TAnswer::Yes);
+  acPasteStructureExecute(state);
+  EXPECT_EQ(prompter.questions(), QStringList{kOverwrite});
+  EXPECT_EQ(tablesOnServer(kDst), QStringList{"t"});
+  EXPECT_EQ(count(kDst, "t"), "0");
+  EXPECT_EQ(createOf(kDst, "t"), createOf(kSrc, "t"));
+
+  // The question is asked whatever the confirmation option says; Paste brings the rows.
+  Settings().Idiotic = 0;
+  state.CurrentNode = dst;
+  prompter.answer(TAnswer::Yes);
+  acPasteExecute(state);
+  EXPECT_EQ(prompter.questions().size(), 2);
+  EXPECT_EQ(count(kDst, "t"), "3");
+  EXPECT_EQ(captions(dst), QStringList{"t  (3)"});
+}
+
+TEST_F(TableCopy, PasteIntoTheSameDatabaseNeverDestroysTheSource) {
+  copySource();
+  for (const bool withRows : {true, false}) {
+    state.CurrentNode = src;
+    prompter.clear();
+    prompter.answer(TAnswer::Yes);
+    StatementLog log;
+    PasteTable(state, src, withRows);
+    EXPECT_EQ(prompter.questions(), QStringList{kOverwrite});
+    EXPECT_EQ(prompter.messages(),
+              QStringList{"Can't overwrite the table [t] with itself! Answer No to paste a copy under a new name."});
+    for (const QString& sql : log.statements) {
+      EXPECT_FALSE(sql.startsWith("drop", Qt::CaseInsensitive)) << sql.toStdString();
+      EXPECT_FALSE(sql.startsWith("CREATE", Qt::CaseInsensitive)) << sql.toStdString();
+    }
+    EXPECT_EQ(tablesOnServer(kSrc), QStringList{"t"});
+    EXPECT_EQ(count(kSrc, "t"), "3");
+  }
+  // Answered No, the copy goes next to it.
+  prompter.clear();
+  prompter.answer(TAnswer::No);
+  PasteTable(state, src, true);
+  EXPECT_EQ(tablesOnServer(kSrc), (QStringList{"t", "t_1"}));
+  EXPECT_EQ(count(kSrc, "t_1"), "3");
+  EXPECT_EQ(count(kSrc, "t"), "3");
+}
+
+TEST_F(TableCopy, PasteAfterTheCopiedTableWasDropped) {
+  copySource();
+  Settings().Idiotic = 0;
+  acDropTableExecute(state);  // CurrentNode is still the copied table
+  EXPECT_FALSE(state.CopiedTable);
+  destination();
+  StatementLog log;
+  acPasteExecute(state);
+  EXPECT_EQ(prompter.messages(), QStringList{"The copied table is no longer in the tree! Nothing to paste."});
+  EXPECT_TRUE(log.statements.isEmpty());
+  EXPECT_TRUE(tablesOnServer(kDst).isEmpty());
+}
+
+TEST_F(TableCopy, SourceGoneFromTheServerButNotFromTheTree) {
+  copySource();
+  TestServer::get().exec("drop table t", kSrc);
+  destination();
+  acPasteExecute(state);
+  EXPECT_EQ(prompter.messages(), QStringList{"Can't copy table!"});
+  EXPECT_TRUE(tablesOnServer(kDst).isEmpty());
+  EXPECT_TRUE(dst->as<TTablesNode>()->InitDone);
+}
+
+TEST_F(TableCopy, DifferentServers) {
+  copySource();
+  // A second registration of another host: its database item is never connected.
+  auto node = std::make_unique<TServerNode>();
+  node->HostIP = "other.invalid";
+  node->HostUser = "root";
+  TTreeItem* other = tree().addChild(tree().root(), "other", std::move(node), ImgServer);
+  ASSERT_EQ(AddDatabaseNode(state, other, kDst), TAddDatabaseResult::Added);
+  TTreeItem* folder = tree().addChild(other->child(0), "tables", std::make_unique<TTablesNode>(), ImgFolder);
+  state.CurrentNode = folder;
+  StatementLog log;
+  acPasteExecute(state);
+  EXPECT_EQ(prompter.messages(), QStringList{"Different servers! Not implemented yet! Sorry!"});
+  EXPECT_TRUE(log.statements.isEmpty());
+  EXPECT_EQ(folder->childCount(), 0);
+}
+
+TEST_F(TableCopy, NothingCopiedNothingPasted) {
+  destination();
+  prompter.clear();
+  StatementLog log;
+  acPasteExecute(state);
+  acPasteStructureExecute(state);
+  EXPECT_TRUE(log.statements.isEmpty());
+  EXPECT_TRUE(prompter.shown.empty());
+}
+
+}  // namespace
