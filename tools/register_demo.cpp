@@ -1,0 +1,62 @@
+// Registers the local demo server under the given name, so that scripts/run.sh leaves Trellisa
+// one double-click away from it. A registration of that name for the same host is brought up
+// to date (the demo server may have had to move to another port); one for another host is
+// left alone.
+//   trellisa-register-demo <name> <host> <port> <user> <password-file>
+// The password is read from a file (never from the command line, where other users could
+// see it) and is remembered like a password typed in "Add server".
+#include "app/RegistryKeys.h"
+#include "app/SettingsStore.h"
+#include "tree/ServerRegistry.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Trellisa"));
+  if (argc != 6) {
+    std::fprintf(stderr, "usage: %s <name> <host> <port> <user> <password-file>\n", argv[0]);
+    return 2;
+  }
+  QFile passwordFile(QString::fromLocal8Bit(argv[5]));
+  if (!passwordFile.open(QIODevice::ReadOnly)) {
+    std::fprintf(stderr, "cannot read %s\n", argv[5]);
+    return 2;
+  }
+  TServerValues values;
+  values.HostName = QString::fromLocal8Bit(argv[1]);
+  values.HostIP = QString::fromLocal8Bit(argv[2]);
+  values.HostPort = QString::fromLocal8Bit(argv[3]);
+  values.HostUser = QString::fromLocal8Bit(argv[4]);
+  values.HostPass = QString::fromUtf8(passwordFile.readAll()).trimmed();
+  values.RememberPass = true;
+
+  TRegistry reg;
+  QStringList keyNames;
+  if (reg.OpenKey(RegServersKey, true)) keyNames = reg.GetKeyNames();
+  reg.CloseKey();
+  for (const QString& keyName : keyNames) {
+    TServerValues existing;
+    if (!ReadServerRegistration(keyName, &existing) || existing.HostName != values.HostName) continue;
+    if (existing.HostIP != values.HostIP) {
+      std::printf("A server named \"%s\" is registered for another host; left alone.\n", argv[1]);
+      return 0;
+    }
+    existing.HostPort = values.HostPort;
+    existing.HostUser = values.HostUser;
+    existing.HostPass = values.HostPass;
+    existing.RememberPass = true;
+    WriteServerRegistration(ServerKeyPath(keyName), existing);
+    std::printf("Registration \"%s\" points at %s:%s.\n", argv[1], argv[2], argv[3]);
+    return 0;
+  }
+  const QString keyPath = ServerKeyPath(NextServerKeyName(keyNames));
+  if (!WriteServerRegistration(keyPath, values)) {
+    std::fprintf(stderr, "could not write the registration\n");
+    return 1;
+  }
+  std::printf("Registered \"%s\" (%s:%s).\n", argv[1], argv[2], argv[3]);
+  return 0;
+}
