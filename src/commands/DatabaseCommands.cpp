@@ -177,6 +177,9 @@ void acRenameDatabaseExecute(TMainState& state) {
     }
 
     db->ExecSilent(QStringLiteral("create database if not exists ") + QuoteName(newName));
+    // A name the server refuses (too long, say) leaves nowhere to move to.
+    if (!ShowDatabases(*db->Connection(), QStringLiteral("show databases;")).contains(newName, Qt::CaseInsensitive))
+      throw EMyError(QStringLiteral("The new database was not created"));
     // Tables, triggers, routines, views and events move; what cannot move stays.
     const QStringList left = MoveDatabaseObjects(*db->Connection(), oldName, newName);
     if (left.isEmpty()) {

@@ -274,6 +274,16 @@ TEST_F(DatabaseCommands, RenameKeepsTheOldDatabaseWhenSomethingCannotMove) {
   EXPECT_EQ(databaseItems().count("tdb_cmd_kept"), 1);
 }
 
+TEST_F(DatabaseCommands, RenameToANameTheServerRefuses) {
+  fresh("tdb_cmd_long", {"create table t (id int)"});
+  state.CurrentNode = databaseItem("tdb_cmd_long");
+  prompter.input("tdb_cmd_" + QString(70, 'x'));  // longer than a database name may be
+  acRenameDatabaseExecute(state);
+  EXPECT_EQ(prompter.messages(), QStringList{"Can't rename database!"});
+  EXPECT_EQ(tablesOnServer("tdb_cmd_long"), QStringList{"t"});
+  EXPECT_EQ(databaseItems().count("tdb_cmd_long"), 1);
+}
+
 TEST_F(DatabaseCommands, RenameCancelled) {
   fresh("tdb_cmd_stay");
   state.CurrentNode = databaseItem("tdb_cmd_stay");
