@@ -1,11 +1,8 @@
 // The program entry: the application's title, the dialog prompter, the main window (which
-// loads the inactivity table, the settings and the server list as it is created), the hidden
-// create-all-databases dialog, and the event loop until the main window closes.
+// loads the inactivity table, the settings and the server list as it is created, and makes the
+// hidden create-all-databases dialog), and the event loop until the main window closes.
 #include "app/ui/frmMain.h"
-#include "commands/ui/DatabaseCommandBindings.h"
-#include "commands/ui/frmCreateAllDatabases.h"
 #include "dialogs/ui/DialogPrompter.h"
-#include "tree/ui/TreeInteraction.h"
 
 #include <QApplication>
 
@@ -22,11 +19,6 @@ int main(int argc, char** argv) {
   {
     TfrmMain frmMain;
     dialogs.setMainWindow(&frmMain);
-    // The hidden create-all-databases dialog, and the database, table and copy commands of the
-    // tree's context menu (one of them shows that dialog).
-    auto* frmCreateAllDatabases = new TfrmCreateAllDatabases(&frmMain);
-    if (TTreeInteraction* treeUi = frmMain.treeInteraction())
-      BindDatabaseCommands(*treeUi->contextMenu(), frmMain.state(), frmCreateAllDatabases);
     frmMain.show();
     result = app.exec();
   }

@@ -39,16 +39,34 @@ void TmyBottomPanelManager::AddButton(const QString& caption, int kind) {
   QFont f = b->font();
   f.setPointSize(7);
   b->setFont(f);
-  // Long captions keep their beginning and end.
-  const QString shown = QFontMetrics(f).elidedText(caption, Qt::ElideMiddle, buttonWidth_ - 12);
-  b->setText(QString(shown).replace(QLatin1Char('&'), QStringLiteral("&&")));
-  b->setToolTip(caption);
   b->setFocusPolicy(Qt::NoFocus);
   b->setStyleSheet(ButtonStyle(kind));
-  connect(b, &QPushButton::clicked, this, [this, caption] { emit activateRequested(caption); });
+  // The click asks for the button's caption of the moment (a window can be renamed).
+  connect(b, &QPushButton::clicked, this, [this, b] {
+    for (const Entry& e : buttons_)
+      if (e.button == b) emit activateRequested(e.caption);
+  });
   buttons_.push_back({caption, kind, b});
+  showCaption(buttons_.back());
   b->show();
   Layout();
+}
+
+void TmyBottomPanelManager::RenameButton(const QString& oldCaption, const QString& newCaption) {
+  for (Entry& e : buttons_) {
+    if (e.caption == oldCaption) {
+      e.caption = newCaption;
+      showCaption(e);
+      return;
+    }
+  }
+}
+
+void TmyBottomPanelManager::showCaption(const Entry& e) {
+  // Long captions keep their beginning and end.
+  const QString shown = QFontMetrics(e.button->font()).elidedText(e.caption, Qt::ElideMiddle, buttonWidth_ - 12);
+  e.button->setText(QString(shown).replace(QLatin1Char('&'), QStringLiteral("&&")));
+  e.button->setToolTip(e.caption);
 }
 
 void TmyBottomPanelManager::RemoveButton(const QString& caption) {

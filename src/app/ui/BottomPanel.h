@@ -27,6 +27,8 @@ public:
   void AddButton(const QString& caption, int kind);
   // Destroys the first button with that caption; the strip is laid out again either way.
   void RemoveButton(const QString& caption);
+  // Gives the first button with the old caption the new one; it keeps its place.
+  void RenameButton(const QString& oldCaption, const QString& newCaption);
   // Places every button: the button at position i (from 0) is the strip's height less 2
   // high, ButtonWidth wide, at left i * (ButtonWidth + 1) + 2 and top 1.
   void Layout();
@@ -52,6 +54,8 @@ private:
     int kind = 0;
     QPushButton* button = nullptr;
   };
+  void showCaption(const Entry& e);
+
   QPointer<QWidget> strip_;
   int buttonWidth_;
   std::vector<Entry> buttons_;

@@ -23,6 +23,12 @@ public:
   void setTreeNode(TTreeItem* item) { treeNode_ = item; }
   TNode* node() const { return treeNode_ ? treeNode_->node() : nullptr; }
 
+  // Whether the window has a Window-menu entry (and, for tables and SQL objects, a button):
+  // set by the opening protocol. Windows opened without it (administration views, new SQL
+  // windows, a table window whose query failed) are not listed.
+  bool listed() const { return listed_; }
+  void setListed(bool listed) { listed_ = listed; }
+
   // At shut-down windows are destroyed without their close notifications.
   void suppressCloseNotification() { notifyOnClose_ = false; }
 
@@ -36,6 +42,7 @@ protected:
 private:
   TWindowKind kind_;
   QPointer<TTreeItem> treeNode_;
+  bool listed_ = false;
   bool notifyOnClose_ = true;
   bool notified_ = false;
 };

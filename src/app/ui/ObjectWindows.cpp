@@ -16,6 +16,8 @@
 namespace {
 
 const char* const kCaptionProperty = "objectWindowCaption";
+// The caption a listed window has its Window-menu entry and button under.
+const char* const kListedCaptionProperty = "listedCaption";
 
 QString CaptionOf(const QAction* action) { return action->property(kCaptionProperty).toString(); }
 bool IsObjectEntry(const QAction* action) { return action->property(kCaptionProperty).isValid(); }
@@ -90,6 +92,17 @@ QMdiSubWindow* TObjectWindowManager::show(TObjectWindow* window) {
   // A window that closes itself takes its frame along (closing is not re-entered when the
   // frame was closed first).
   connect(window, &TObjectWindow::windowClosing, sub, [sub] { sub->close(); });
+  // A listed window that gets a new caption (an SQL window saved under a new name) keeps its
+  // Window-menu entry and its button, under the new caption.
+  connect(window, &QWidget::windowTitleChanged, this, [this, window](const QString& title) {
+    if (!window->listed()) return;
+    const QString old = window->property(kListedCaptionProperty).toString();
+    if (old == title) return;
+    window->setProperty(kListedCaptionProperty, title);
+    removeMenuEntry(old);
+    addMenuEntry(title, MenuImageOf(window->windowKind()));
+    if (strip_) strip_->RenameButton(old, title);
+  });
   window->show();
   sub->show();
   area_->setActiveSubWindow(sub);
@@ -120,6 +133,8 @@ TObjectWindow* TObjectWindowManager::OpenObjectWindow(TTreeItem* item, const TFa
   repaintTree();
   show(window);
   addMenuEntry(caption, MenuImageOf(window->windowKind()));
+  window->setListed(true);
+  window->setProperty(kListedCaptionProperty, caption);
   if (strip_) {
     if (window->windowKind() == TWindowKind::Table) strip_->AddButton(caption, TmyBottomPanelManager::kTableKind);
     if (window->windowKind() == TWindowKind::Sql) strip_->AddButton(caption, TmyBottomPanelManager::kSqlKind);
@@ -143,6 +158,8 @@ TObjectWindow* TObjectWindowManager::OpenDesignWindow(const QString& caption, co
   window->setWindowTitle(caption);
   show(window);
   addMenuEntry(caption, ImgDatabase);
+  window->setListed(true);
+  window->setProperty(kListedCaptionProperty, caption);
   return window;
 }
 
@@ -155,6 +172,10 @@ QMdiSubWindow* TObjectWindowManager::AddPlainWindow(TObjectWindow* window) {
 
 void TObjectWindowManager::windowClosing(TObjectWindow* window) {
   TTreeItem* item = window->TreeNode();
+  if (!window->listed()) {
+    unlistedClosed(window);
+    return;
+  }
   switch (window->windowKind()) {
     case TWindowKind::Design: DesignWindowClosed(window->windowTitle()); return;
     case TWindowKind::Other: return;
@@ -176,6 +197,18 @@ void TObjectWindowManager::windowClosing(TObjectWindow* window) {
     case TWindowKind::Report: ReportWindowClosed(item); break;
     default: break;
   }
+}
+
+// A window that was never listed has no entry or button to take away; its node's "shown"
+// flag goes, unless another open window shows the same node.
+void TObjectWindowManager::unlistedClosed(TObjectWindow* window) {
+  TTreeItem* item = window->TreeNode();
+  bool* shown = item ? ShownFlag(item->node()) : nullptr;
+  if (!shown || !*shown || !area_) return;
+  for (QMdiSubWindow* sub : area_->subWindowList())
+    if (TObjectWindow* other = ObjectWindowOf(sub); other && other != window && other->TreeNode() == item) return;
+  *shown = false;
+  repaintTree();
 }
 
 void TObjectWindowManager::objectClosed(TTreeItem* item, bool hasButton, const QString& failMessage) {

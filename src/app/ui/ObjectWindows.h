@@ -86,6 +86,7 @@ signals:
 private:
   QMdiSubWindow* show(TObjectWindow* window);
   void windowClosing(TObjectWindow* window);
+  void unlistedClosed(TObjectWindow* window);
   // Clears the item's "shown" flag, repaints, removes the entry (and the button); shows the
   // message when that fails.
   void objectClosed(TTreeItem* item, bool hasButton, const QString& failMessage);

@@ -28,6 +28,7 @@ class QTreeView;
 class THistoryPanel;
 class TmyBottomPanelManager;
 class TTreeInteraction;
+class TfrmCreateAllDatabases;
 
 class TfrmMain : public QMainWindow, public TWindowHost {
   Q_OBJECT
@@ -162,6 +163,7 @@ private:
 
   TMainState state_;
   TTreeInteraction* treeUi_ = nullptr;  // created by CreateStructurePopup
+  TfrmCreateAllDatabases* frmCreateAllDatabases_ = nullptr;  // hidden until "Create all databases"
   std::unique_ptr<TObjectWindowManager> windows_;
   TmyBottomPanelManager* bottomPanel_ = nullptr;
   QWidget* treePanel_ = nullptr;

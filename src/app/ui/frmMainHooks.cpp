@@ -1,6 +1,8 @@
 // Places where later parts of the program plug into the main window.
 #include "app/ui/frmMain.h"
 
+#include "commands/ui/DatabaseCommandBindings.h"
+#include "commands/ui/frmCreateAllDatabases.h"
 #include "tree/HideTable.h"
 #include "tree/TreeDispatch.h"
 #include "tree/TreeFill.h"
@@ -33,8 +35,12 @@ void TfrmMain::CreateStructurePopup() {
                                   {QStringLiteral("Properties"), acEditServer}});
 }
 
+// The commands of the context menu's entries. The hidden create-all-databases dialog is made
+// here too: one of the database commands shows it.
 void TfrmMain::BindContextCommands() {
   if (!treeUi_ || !windows_) return;
   BindDataCommands(*treeUi_->contextMenu(), state_, *windows_);
   BindSqlCommands(*treeUi_->contextMenu(), state_, *windows_, this);
+  if (!frmCreateAllDatabases_) frmCreateAllDatabases_ = new TfrmCreateAllDatabases(this);
+  BindDatabaseCommands(*treeUi_->contextMenu(), state_, frmCreateAllDatabases_);
 }

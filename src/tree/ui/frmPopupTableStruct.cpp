@@ -4,8 +4,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+// The popup never takes the focus, and clicks go through it to the tree items it covers.
 TfrmPopupTableStruct::TfrmPopupTableStruct(QWidget* owner)
-    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                         Qt::WindowTransparentForInput) {
   setObjectName(QStringLiteral("frmPopupTableStruct"));
   setAttribute(Qt::WA_ShowWithoutActivating);
   grid_ = new QTableWidget(0, 3, this);
@@ -58,4 +60,9 @@ void TfrmPopupTableStruct::showAt(const QString& caption, const std::vector<TStr
   move(mouseGlobal + QPoint(kPopupOffsetX, kPopupOffsetY));
   fill(rows);
   show();
+}
+
+void TfrmPopupTableStruct::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  hide();
 }

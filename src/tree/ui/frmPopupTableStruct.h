@@ -22,6 +22,11 @@ public:
 
   QTableWidget* grid() const { return grid_; }
 
+protected:
+  // The popup covers the items below the one it describes; a mouse that reaches it steps aside
+  // so those items can be clicked (where the window system cannot pass input through it).
+  void enterEvent(QEnterEvent* event) override;
+
 private:
   QTableWidget* grid_;
 };

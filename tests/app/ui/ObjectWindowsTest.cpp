@@ -211,6 +211,52 @@ TEST_F(ObjectWindowsTest, WindowClosingItselfTakesItsFrameAlong) {
   EXPECT_EQ(main->bottomPanel().Count(), 0);
 }
 
+TEST_F(ObjectWindowsTest, RenamedWindowKeepsItsEntryAndButtonUnderTheNewCaption) {
+  TTreeItem* q = addObject<TSQLNode>("A.db.q1", ImgSqlObject);
+  open(addTable("A", "t"), TWindowKind::Table);
+  TObjectWindow* w = open(q, TWindowKind::Sql);
+  open(addTable("A", "u"), TWindowKind::Table);
+
+  // Saving an SQL window under a new name gives the window a new caption.
+  q->as<TSQLNode>()->TreePath = "A.db.0new";
+  w->setWindowTitle("A.db.0new");
+  EXPECT_EQ(main->windows().menuEntries(), (QStringList{"A.db.0new", "A.db.t", "A.db.u"}));
+  EXPECT_EQ(main->bottomPanel().captions(), (QStringList{"A.db.t", "A.db.0new", "A.db.u"}));
+  main->bottomPanel().button(1)->click();
+  EXPECT_EQ(main->mdiArea->activeSubWindow()->widget(), w);
+
+  closeAndSettle("A.db.0new");
+  EXPECT_EQ(main->windows().menuEntries(), (QStringList{"A.db.t", "A.db.u"}));
+  EXPECT_EQ(main->bottomPanel().captions(), (QStringList{"A.db.t", "A.db.u"}));
+  EXPECT_FALSE(q->as<TSQLNode>()->SQLShown);
+}
+
+TEST_F(ObjectWindowsTest, UnlistedWindowWithTheSameCaptionLeavesTheListedOneAlone) {
+  TTreeItem* t = addTable("S", "orders");
+  open(t, TWindowKind::Table);
+  // A window without an entry (a data window's New SQL carries the table's caption).
+  auto* plain = new TTestWindow(TWindowKind::Sql);
+  plain->setWindowTitle("S.db.orders");
+  plain->setTreeNode(t);
+  main->AddPlainWindow(plain);
+  plain->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(main->windows().menuEntries(), QStringList{"S.db.orders"});
+  EXPECT_EQ(main->bottomPanel().captions(), QStringList{"S.db.orders"});
+  EXPECT_TRUE(t->as<TTableNode>()->TableShown);
+
+  // Alone, an unlisted window that shows a node takes the node's flag along when it closes.
+  closeAndSettle("S.db.orders");
+  auto* again = new TTestWindow(TWindowKind::Table);
+  again->setWindowTitle("S.db.orders");
+  again->setTreeNode(t);
+  t->as<TTableNode>()->TableShown = true;
+  main->AddPlainWindow(again);
+  again->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(t->as<TTableNode>()->TableShown);
+}
+
 TEST(BottomPanel, LayoutColoursAndFont) {
   QWidget strip;
   strip.resize(600, 26);

@@ -38,9 +38,8 @@ TfrmTable* OpenTableWindow(TMainState& state, TObjectWindowManager& windows, TTr
     window->OpenQuery(true);
     window->BestFit();
   } catch (const EMyError&) {
-    // The window stays, empty and unregistered: closing it has nothing to take back (and must
-    // not touch the entries of a window opened for the table later).
-    window->suppressCloseNotification();
+    // The window stays, empty and unlisted: closing it has nothing to take back (and leaves a
+    // window opened for the table later alone).
     windows.AddPlainWindow(window);
     window->ApplyDefaultSize();
     ShowError(QString::fromLatin1(TDataMsg::CantOpenTable));

@@ -40,7 +40,6 @@ TfrmSql* OpenUnlisted(TMainState& state, TObjectWindowManager& windows, TTreeIte
   auto* database = databaseItem ? databaseItem->as<TDatabaseNode>() : nullptr;
   if (!database) return nullptr;
   auto* window = new TfrmSql(state, database, SqlFolderPath(databaseItem), nullptr);
-  window->setUnlisted();
   window->setCaption(caption);
   window->editor->setPlainText(text, /*loaded=*/true);
   windows.AddPlainWindow(window);

@@ -109,24 +109,6 @@ void TfrmSql::setCaption(const QString& caption) {
   run_.setCaption(caption);
 }
 
-void TfrmSql::setUnlisted() {
-  unlisted_ = true;
-  suppressCloseNotification();
-}
-
-void TfrmSql::closeEvent(QCloseEvent* event) {
-  TObjectWindow::closeEvent(event);
-  if (!event->isAccepted() || !unlisted_) return;
-  if (TTreeItem* item = object_.treeNode())
-    if (TSQLNode* node = item->as<TSQLNode>()) {
-      node->SQLShown = false;
-      state_.tree().repaint();
-    }
-  // Without its close notification the window takes its frame along itself (a frame that is
-  // closing already is not closed twice).
-  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->close();
-}
-
 // ---- construction
 
 QAction* TfrmSql::action(const QString& caption, const QString& hint, const QKeySequence& key, const QString& icon) {

@@ -43,11 +43,6 @@ public:
 
   // Sets the caption (also the history log's run header).
   void setCaption(const QString& caption);
-  // A window that is not listed in the Window menu or on the bottom strip (a new window, or
-  // one opened from a table data window). Its caption may equal a listed window's, so it
-  // sends no close notification of its own: when it closes after having been saved, it only
-  // clears its object's "shown" flag.
-  void setUnlisted();
   // The editor height rule: min(14 × lines + 14, main window height − 200) pixels, taken only
   // when not less than the editor's current height.
   void AdjustEditorHeight();
@@ -109,9 +104,6 @@ public:
   QAction* acExportXML = nullptr;
   QAction* acExportText = nullptr;
 
-protected:
-  void closeEvent(QCloseEvent* event) override;
-
 private:
   // TSqlRunTarget (the window side of a run)
   void removeBreakpoint(int line) override;
@@ -134,5 +126,4 @@ private:
   TSqlWindowObject object_;
   TSqlRun run_;
   TTableDataModel* model_ = nullptr;
-  bool unlisted_ = false;
 };
