@@ -408,7 +408,8 @@ TEST_F(TableWindowTest, BlobViewerShowsTextAndAStoredImage) {
   w->BlobColumn = "note";
   std::unique_ptr<TfrmBlob> edit(w->CreateBlobViewer());
   ASSERT_FALSE(edit->memo->isReadOnly());
-  edit->memo->setPlainText("changed");
+  edit->memo->selectAll();
+  edit->memo->insertPlainText("changed");  // as typed
   edit->done(0);
   EXPECT_EQ(db("select note from pics"), "changed");
   EXPECT_EQ(db("select hex(pic) = '" + QString::fromLatin1(jpeg.toHex().toUpper()) + "' from pics"), "1");
@@ -488,4 +489,31 @@ TEST_F(TableWindowTest, NewSqlOpensAnSqlWindowForTheTablesDatabase) {
   prompter.file("");
   status->ExportGrid(TExportFormat::Text);
   EXPECT_EQ(prompter.fileRequests.back().proposedName, "S status");
+}
+
+TEST_F(TableWindowTest, BlobViewerLeavesAnUntouchedValueAloneAndReportsARefusalOnce) {
+  server().exec("create table notes (id int primary key, note text, code varchar(20) check (code <> 'refused'))", kDb);
+  server().exec("insert into notes values (1, concat('a', char(13), char(10), 'b', X'C2A0', 'c'), 'abc')", kDb);
+  const QString before = db("select hex(note) from notes");
+  TfrmTable* w = open(addTable(dbItem, "notes", 1));
+  w->setEditing(true);
+  w->grid()->focusCell(0, 1);
+  w->BlobColumn = "note";
+  {
+    std::unique_ptr<TfrmBlob> viewer(w->CreateBlobViewer());
+    viewer->done(0);
+  }
+  EXPECT_FALSE(w->model().hasPending());
+  EXPECT_EQ(db("select hex(note) from notes"), before);
+  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
+
+  // A value the server refuses: one message, the change kept in the row.
+  w->BlobColumn = "code";
+  std::unique_ptr<TfrmBlob> viewer(w->CreateBlobViewer());
+  viewer->memo->selectAll();
+  viewer->memo->insertPlainText("refused");
+  viewer->done(0);
+  EXPECT_EQ(prompter.messages().size(), 1) << prompter.messages().join(" | ").toStdString();
+  EXPECT_TRUE(w->model().hasPending());
+  EXPECT_EQ(w->model().cellText(0, 2), "refused");
 }

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -75,8 +76,8 @@ TfrmBlob::TfrmBlob(TTableDataModel& model, int row, int column, QWidget* owner)
 
 void TfrmBlob::showBytes(const QByteArray& bytes) {
   const bool blob = model_.isBlobColumn(column_);
-  shownText_ = blob ? QString::fromUtf8(bytes) : model_.cellText(row_, column_);
-  memo->setPlainText(shownText_);
+  memo->setPlainText(blob ? QString::fromUtf8(bytes) : model_.cellText(row_, column_));
+  memo->document()->setModified(false);
   const QByteArray format = imageFormat(bytes);
   QImage image;
   if (!format.isEmpty()) image.loadFromData(bytes, format.constData());
@@ -87,18 +88,19 @@ void TfrmBlob::showBytes(const QByteArray& bytes) {
 }
 
 bool TfrmBlob::postMemo() {
-  if (!editable_ || memo->toPlainText() == shownText_) return true;
-  shownText_ = memo->toPlainText();
-  return postBytes(shownText_.toUtf8());
+  // Only what the user typed goes back: the memo's plain text is not always the stored value
+  // byte for byte (line breaks, no-break spaces, binary content), so an untouched memo is
+  // never written.
+  if (!editable_ || !memo->document()->isModified()) return true;
+  memo->document()->setModified(false);
+  return postBytes(memo->toPlainText().toUtf8());
 }
 
 bool TfrmBlob::postBytes(const QByteArray& bytes) {
+  // A refused post is reported by the data window (the server's message); the change stays
+  // pending in the grid row.
   if (!editable_) return false;
-  if (!model_.setCellBytes(row_, column_, bytes) || !model_.postPending()) {
-    ShowError(QStringLiteral("ERROR!\r\n\r\n") + model_.pendingError());
-    return false;
-  }
-  return true;
+  return model_.setCellBytes(row_, column_, bytes) && model_.postPending();
 }
 
 void TfrmBlob::loadPicture() {

@@ -30,7 +30,7 @@ public:
   QLabel* metafileImage = nullptr;
 
   bool editable() const { return editable_; }
-  // Writes the memo's text to the cell when it changed, and posts it.
+  // Writes the memo's text to the cell when the user changed it, and posts it.
   bool postMemo();
   // Stores a picture's bytes in the cell (empty: NULL) and posts it.
   bool postBytes(const QByteArray& bytes);
@@ -51,5 +51,4 @@ private:
   int row_;
   int column_;
   bool editable_ = false;
-  QString shownText_;
 };
