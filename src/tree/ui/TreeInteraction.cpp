@@ -2,6 +2,7 @@
 
 #include "app/MainState.h"
 #include "app/Settings.h"
+#include "tree/Nodes.h"
 #include "tree/StructurePopup.h"
 #include "tree/TreeDispatch.h"
 #include "tree/ui/TreeContextMenu.h"
@@ -9,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -58,6 +60,11 @@ void TTreeInteraction::mouseMovedTo(const QPoint& viewportPos, const QPoint& glo
       else tree_->viewport()->unsetCursor();
       return;
     }
+    const TTableNode* table = item ? item->as<TTableNode>() : nullptr;
+    if (!dismissedTable_.isEmpty()) {
+      if (table && table->TreePath == dismissedTable_) return;
+      dismissedTable_.clear();
+    }
     switch (PopupStepFor(item, Settings().PopupStruct, popup_->isVisible(), popup_->windowTitle())) {
       case TPopupStep::Nothing:
         break;
@@ -66,12 +73,23 @@ void TTreeInteraction::mouseMovedTo(const QPoint& viewportPos, const QPoint& glo
         break;
       case TPopupStep::Show:
         popup_->hide();
-        popup_->showAt(item->as<TTableNode>()->TreePath, DescribeTableRows(item), globalPos);
+        popup_->showAt(table->TreePath, DescribeTableRows(item), globalPos);
         break;
     }
   } catch (...) {
     // The popup is a convenience: whatever fails, the tree goes on.
   }
+}
+
+bool TTreeInteraction::popupReplacesTooltip(const QPoint& viewportPos) const {
+  const TTreeItem* item = itemAt(viewportPos);
+  return Settings().PopupStruct && item && item->as<TTableNode>() && ModeCursorFor(state_, item) == TTreeCursor::None;
+}
+
+void TTreeInteraction::dismissPopup() {
+  if (!popup_->isVisible()) return;
+  dismissedTable_ = popup_->windowTitle();
+  popup_->hide();
 }
 
 bool TTreeInteraction::eventFilter(QObject* watched, QEvent* event) {
@@ -80,6 +98,7 @@ bool TTreeInteraction::eventFilter(QObject* watched, QEvent* event) {
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
     TTreeItem* item = selectedItem();
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      dismissPopup();
       if (item && !item->isRoot()) {
         state_.CurrentNode = item;
         TreeDblClick(state_, item);
@@ -100,6 +119,7 @@ bool TTreeInteraction::eventFilter(QObject* watched, QEvent* event) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         pressed_ = mouse->button() == Qt::LeftButton && itemAt(mouse->position().toPoint());
         pressPos_ = mouse->position().toPoint();
+        dismissPopup();
         break;
       }
       case QEvent::MouseButtonRelease:
@@ -119,6 +139,9 @@ bool TTreeInteraction::eventFilter(QObject* watched, QEvent* event) {
       }
       case QEvent::Leave:
         tree_->viewport()->unsetCursor();
+        break;
+      case QEvent::ToolTip:
+        if (popupReplacesTooltip(static_cast<QHelpEvent*>(event)->pos())) return true;
         break;
       default:
         break;

@@ -34,6 +34,13 @@ public:
 
   // What a mouse move over the tree at a viewport position does (cursor, popup).
   void mouseMovedTo(const QPoint& viewportPos, const QPoint& globalPos);
+  // A click or Enter on the tree: the popup goes and stays away until the mouse reaches another
+  // item.
+  void dismissPopup();
+  // Whether the structure popup stands for the item's tooltip there (a table item while the
+  // popup is switched on and neither the pick nor the assign mode is on): the tooltip would
+  // only cover it.
+  bool popupReplacesTooltip(const QPoint& viewportPos) const;
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,4 +56,7 @@ private:
   TfrmPopupTableStruct* popup_ = nullptr;
   QPoint pressPos_;
   bool pressed_ = false;
+  // The table whose popup a click or Enter put away: it stays away while the mouse rests on
+  // that table, so it does not cover the window the click opened.
+  QString dismissedTable_;
 };

@@ -235,3 +235,48 @@ TEST_F(TreeInteractionTest, PickAndAssignModesShowTheHand) {
   QApplication::sendEvent(view->viewport(), &leave);
   EXPECT_EQ(view->viewport()->cursor().shape(), Qt::ArrowCursor);
 }
+
+TEST_F(TreeInteractionTest, AClickPutsThePopupAwayAndItsTableGivesNoTooltip) {
+  const QString db = "tdb_tree_popclick";
+  const TestServer& ts = TestServer::get();
+  ts.freshDatabase(db);
+  ts.exec({"create table one (id int)", "create table two (id int)"}, db);
+  Settings().PopupStruct = true;
+  TTreeItem* tables = filledTables(db);
+  ASSERT_TRUE(tables);
+  TTreeItem* one = tables->child(0);
+  TTreeItem* two = tables->child(1);
+  TfrmPopupTableStruct* popup = ui->popup();
+
+  auto press = [&](TTreeItem* item) {
+    const QPoint pos = centerOf(item);
+    QMouseEvent e(QEvent::MouseButtonPress, pos, view->viewport()->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &e);
+  };
+
+  // A click on the table (as for opening its window) puts the popup away; it stays away while
+  // the mouse rests on that table and comes back for another one.
+  moveTo(one);
+  ASSERT_TRUE(popup->isVisible());
+  press(one);
+  EXPECT_FALSE(popup->isVisible());
+  moveTo(one);
+  EXPECT_FALSE(popup->isVisible());
+  moveTo(two);
+  EXPECT_TRUE(popup->isVisible());
+  EXPECT_EQ(popup->windowTitle(), "local.tdb_tree_popclick.two");
+  moveTo(one);
+  EXPECT_EQ(popup->windowTitle(), "local.tdb_tree_popclick.one");
+  // So does Enter.
+  view->setCurrentIndex(tree().indexOf(tables));
+  key(Qt::Key_Return);
+  EXPECT_FALSE(popup->isVisible());
+
+  // The table item's tooltip would cover the popup: it is not shown while the popup is on.
+  auto tooltipTaken = [&](TTreeItem* item) { return ui->popupReplacesTooltip(centerOf(item)); };
+  EXPECT_TRUE(tooltipTaken(two));
+  EXPECT_FALSE(tooltipTaken(tables));
+  Settings().PopupStruct = false;
+  EXPECT_FALSE(tooltipTaken(two));
+}
