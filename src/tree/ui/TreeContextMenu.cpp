@@ -41,6 +41,7 @@ TTreeContextMenu::TTreeContextMenu(QMenu* menu, TMainState& state, const QHash<Q
   for (const QString& caption : PopupMenuEntries()) {
     if (QAction* own = shared.value(caption)) {
       menu_->addAction(own);
+      sharedCaptions_ << caption;
       continue;
     }
     if (caption == QLatin1String("Change table type")) {
@@ -105,6 +106,12 @@ QStringList TTreeContextMenu::visibleCaptions() const {
 
 void TTreeContextMenu::setHandler(const QString& caption, std::function<void()> handler) {
   handlers_.insert(caption, std::move(handler));
+}
+
+bool TTreeContextMenu::isBound(const QString& caption) const {
+  if (caption == QLatin1String("Change table type") || sharedCaptions_.contains(caption)) return true;
+  const auto it = handlers_.constFind(caption);
+  return it != handlers_.constEnd() && *it;
 }
 
 void TTreeContextMenu::run(const QString& caption) {

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QAction;
@@ -38,6 +39,10 @@ public:
   // Binds an entry (or a "Change table type" sub-entry) created here to its command,
   // replacing the "not available yet" notice.
   void setHandler(const QString& caption, std::function<void()> handler);
+  // Whether choosing the entry (or sub-entry) runs a command: one of the main window's own
+  // actions or a bound handler, not the "not available yet" notice. "Change table type" itself
+  // counts as bound (it only opens its sub-entries).
+  bool isBound(const QString& caption) const;
 
 private:
   void run(const QString& caption);
@@ -46,6 +51,7 @@ private:
   TMainState& state_;
   QMenu* tableTypeMenu_ = nullptr;
   QHash<QString, std::function<void()>> handlers_;
+  QStringList sharedCaptions_;
 };
 
 // "ac" + the caption's words with their first letters capitalised ("Refresh tables" ->

@@ -4,6 +4,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TempSettings.h"
 #include "support/TestServer.h"
+#include "tree/ContextMenuRules.h"
 #include "tree/HideTable.h"
 #include "tree/PasswordStore.h"
 #include "tree/ServerRegistry.h"
@@ -120,4 +121,17 @@ TEST_F(MainWindowTree, InactivityTableLoadedAtStartAndSavedAtShutDown) {
   doubleClick(*again, server2);
   EXPECT_FALSE(child(server2, "tdb_tree_main"));
   EXPECT_TRUE(child(server2, "show all"));
+}
+
+TEST_F(MainWindowTree, EveryEntryWhoseCommandExistsIsBound) {
+  // The entries of commands the program does not have yet; every other entry runs a command.
+  const QStringList notYet{"Dump database",   "Load dump",      "Show structure", "Import from Tab separated file",
+                           "Compare tables",  "Compare table",  "User accounts",  "New report",
+                           "Assign query",    "Edit report",    "Design report",  "Execute report",
+                           "Delete report",   "New trigger",    "Drop trigger",   "New procedure",
+                           "Drop procedure",  "New function",   "Drop function"};
+  auto m = std::make_unique<TfrmMain>();
+  const TTreeContextMenu* menu = m->treeInteraction()->contextMenu();
+  for (const QString& caption : PopupMenuEntries() + TableTypeEntries())
+    EXPECT_EQ(menu->isBound(caption), !notYet.contains(caption)) << caption.toStdString();
 }
