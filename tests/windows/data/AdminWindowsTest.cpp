@@ -86,9 +86,10 @@ TEST_F(AdminWindowsTest, StatusVariablesAndProcesslistWindows) {
     // Its own connection; not in the Window menu.
     EXPECT_NE(w->connection(), nullptr);
     EXPECT_TRUE(w->connection()->connected());
-    // Reload keeps the view's shape.
+    // Reload keeps the shape of status and variables; the process list gets Best fit.
     w->acReloadExecute();
-    EXPECT_TRUE(w->grid()->fillWidth());
+    EXPECT_EQ(w->grid()->fillWidth(), viewer);
+    if (!viewer) EXPECT_EQ(w->grid()->columnWidth(0), 7 * 2 + 25);  // "Id"
     EXPECT_EQ(w->model().flags(w->model().index(0, 1)).testFlag(Qt::ItemIsEditable), viewer);
   }
   EXPECT_TRUE(windows().menuEntries().isEmpty());

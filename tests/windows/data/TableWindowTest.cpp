@@ -7,6 +7,7 @@
 #include "app/ui/ObjectWindows.h"
 #include "windows/data/ui/DataGrid.h"
 #include "windows/data/ui/DataNavigator.h"
+#include "windows/data/ui/DataToolbars.h"
 #include "windows/data/ui/FilterPopup.h"
 #include "tree/TreeDispatch.h"
 #include "windows/data/ui/TableWindows.h"
@@ -17,9 +18,12 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTabWidget>
@@ -480,10 +484,11 @@ TEST_F(TableWindowTest, NewSqlOpensAnSqlWindowForTheTablesDatabase) {
   QApplication::processEvents();
   EXPECT_EQ(main->mdiArea->subWindowList().size(), before - 1);
 
-  // A result window has no database: it says so.
+  // A result window has no database: the command is off, and says so if run anyway.
   TfrmTable* status = ShowServerView(state(), &windows(), serverItem, TServerView::Status);
   ASSERT_NE(status, nullptr);
-  status->acNewSQL->trigger();
+  EXPECT_FALSE(status->acNewSQL->isEnabled());
+  status->acNewSQLExecute();
   EXPECT_TRUE(prompter.lastMessage().startsWith("New SQL needs a table")) << prompter.lastMessage().toStdString();
   // Its export proposes the caption.
   prompter.file("");
@@ -516,4 +521,86 @@ TEST_F(TableWindowTest, BlobViewerLeavesAnUntouchedValueAloneAndReportsARefusalO
   EXPECT_EQ(prompter.messages().size(), 1) << prompter.messages().join(" | ").toStdString();
   EXPECT_TRUE(w->model().hasPending());
   EXPECT_EQ(w->model().cellText(0, 2), "refused");
+}
+
+TEST_F(TableWindowTest, ReloadOfADroppedTableReportsTheServerAndKeepsTheEditButtonTrue) {
+  TfrmTable* w = open();
+  w->setEditing(true);
+  server().exec("rename table customers to customers_gone", kDb);
+  w->acReloadExecute();
+  ASSERT_EQ(prompter.messages().size(), 1);
+  EXPECT_TRUE(prompter.lastMessage().contains("doesn't exist")) << prompter.lastMessage().toStdString();
+  EXPECT_EQ(w->model().rowCount(), 0);
+  EXPECT_EQ(w->statusText(), "0");
+  EXPECT_EQ(w->btnEditEnable->isChecked(), w->editing());
+
+  server().exec("rename table customers_gone to customers", kDb);
+  w->acReloadExecute();
+  EXPECT_EQ(w->model().rowCount(), 3);
+  EXPECT_EQ(w->btnEditEnable->isChecked(), w->editing());
+  EXPECT_EQ(w->navigator()->action(TNavButton::Insert)->isEnabled(), w->editing());
+  EXPECT_EQ(prompter.messages().size(), 1) << prompter.lastMessage().toStdString();
+}
+
+TEST_F(TableWindowTest, ToolbarsFitTheWindowAndKeepEveryCommandReachable) {
+  TfrmTable* w = open();
+  TDataToolbars* bars = w->toolbars();
+  QList<QAction*> commands = {w->acBestFit, w->acReload, w->btnEditEnable, w->acPrint, w->acExport, w->acNewSQL};
+  for (int b = 0; b < TDataNavigator::kButtons; ++b) commands << w->navigator()->action(TNavButton(b));
+  EXPECT_EQ(w->acExport->toolTip(), "Export data");
+  ASSERT_NE(w->acExport->menu(), nullptr);
+  EXPECT_EQ(w->acExport->menu()->actions(),
+            QList<QAction*>({w->acExportExcel, w->acExportHTML, w->acExportXML, w->acExportText}));
+
+  struct Case {
+    QSize size;
+    TDataToolbars::TMode mode;
+  } cases[] = {
+      {QSize(132, 160), TDataToolbars::TMode::Small},      // the id/name example: one row, a chevron
+      {QSize(420, 600), TDataToolbars::TMode::TwoRows},    // tall: the navigator on a row of its own
+      {QSize(420, 200), TDataToolbars::TMode::Small},      // too low for a second row
+      {QSize(1300, 600), TDataToolbars::TMode::OneRowText},
+  };
+  for (const Case& c : cases) {
+    bars->arrange(c.size);
+    EXPECT_EQ(bars->mode(), c.mode) << c.size.width() << "x" << c.size.height();
+    // Every command is an action of a toolbar: shown as a button, or listed in the chevron's
+    // menu when the row is full.
+    const QList<QAction*> reachable = bars->reachableActions();
+    for (QAction* a : commands) EXPECT_TRUE(reachable.contains(a)) << a->text().toStdString();
+    EXPECT_EQ(reachable.size(), commands.size());
+    EXPECT_EQ(bars->navigatorBar()->isHidden(), c.mode != TDataToolbars::TMode::TwoRows);
+  }
+  // The shrunk window of the example arranges itself when it is shown.
+  main->show();
+  QApplication::processEvents();
+  EXPECT_EQ(frameOf(w)->size(), QSize(132, 160));
+  EXPECT_EQ(bars->mode(), TDataToolbars::TMode::Small);
+  frameOf(w)->resize(1300, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(bars->mode(), TDataToolbars::TMode::OneRowText);
+}
+
+TEST_F(TableWindowTest, NewWindowsOpenInsideTheMainWindowsArea) {
+  main->show();
+  QApplication::processEvents();
+  const QRect area = main->mdiArea->viewport()->rect();
+  for (int i = 0; i < 5; ++i) {
+    TfrmTable* w = ShowServerView(state(), &windows(), serverItem, TServerView::Status);
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(area.contains(frameOf(w)->geometry())) << i;
+  }
+}
+
+TEST_F(TableWindowTest, EscOnTheGridDropsTheChangedRow) {
+  TfrmTable* w = open();
+  w->setEditing(true);
+  w->grid()->focusCell(1, 1);
+  ASSERT_TRUE(w->model().setData(w->model().index(1, 1), "Typed", Qt::EditRole));
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(w->grid(), &esc);
+  EXPECT_FALSE(w->model().hasPending());
+  EXPECT_EQ(w->model().cellText(1, 1), "Bob");
+  EXPECT_EQ(db("select name from customers where id = 2"), "Bob");
 }

@@ -38,6 +38,7 @@ TfrmTable* newResultWindow(TMainState& state, TObjectWindowManager* windows, con
   auto* w = new TfrmTable(state, windows);
   w->setCaption(caption);
   w->setServer(server);
+  w->acNewSQL->setEnabled(false);  // no database to open an SQL window for
   if (windows) windows->AddPlainWindow(w);
   else w->show();
   w->ApplyDefaultSize();

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QHelpEvent>
 
@@ -289,14 +290,23 @@ void TDataGrid::resizeEvent(QResizeEvent* event) {
 }
 
 bool TDataGrid::viewportEvent(QEvent* event) {
-  // Cells show their own tips (a refused row's message) and nothing else: the window's hint
-  // is not repeated over every cell.
+  // Cells show their own tips (a refused row's message), or the whole text of a value cut
+  // short by a narrow column; the window's hint is not repeated over every cell.
   if (event->type() == QEvent::ToolTip) {
-    const QModelIndex i = indexAt(static_cast<QHelpEvent*>(event)->pos());
-    if (!i.isValid() || !i.data(Qt::ToolTipRole).isValid()) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex i = indexAt(help->pos());
+    if (i.isValid() && i.data(Qt::ToolTipRole).isValid()) return QTableView::viewportEvent(event);
+    const QString text = i.isValid() ? i.data(Qt::DisplayRole).toString() : QString();
+    const int room = visualRect(i).width() - 8;  // the cell's text margins
+    if (!text.isEmpty() && (text.contains('\n') || fontMetrics().horizontalAdvance(text) > room)) {
+      constexpr int kMaxTipChars = 500;
+      const QString shown = text.size() > kMaxTipChars ? text.left(kMaxTipChars) + QChar(0x2026) : text;
+      QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal), viewport(),
+                         visualRect(i));
+    } else {
       QToolTip::hideText();
-      return true;
     }
+    return true;
   }
   return QTableView::viewportEvent(event);
 }
@@ -304,6 +314,10 @@ bool TDataGrid::viewportEvent(QEvent* event) {
 void TDataGrid::keyPressEvent(QKeyEvent* event) {
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != QAbstractItemView::EditingState) {
     moveToNextCell();
+    return;
+  }
+  if (event->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState) {
+    emit cancelRowRequested();
     return;
   }
   if (event->matches(QKeySequence::Copy)) {

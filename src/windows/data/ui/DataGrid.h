@@ -4,7 +4,8 @@
 //   with Ctrl/Shift), the focused cell framed;
 // - typing searches the focused column incrementally (while the grid is read-only);
 // - Enter moves to the next cell (after the last one, to the first cell of the next row);
-//   while editing, Enter in a cell editor stores the value and opens the next cell;
+//   while editing, Enter in a cell editor stores the value and opens the next cell; Esc in a
+//   cell editor drops the cell's change, Esc on the grid asks to drop the row's changes;
 // - every column header carries a drop-down arrow that asks for the column's filter
 //   (filterDropDown), highlighted while the column is filtered;
 // - the header's context menu hides and shows columns;
@@ -76,6 +77,8 @@ public:
 signals:
   // A double-click on a cell.
   void cellDoubleClicked(const QModelIndex& index);
+  // Esc outside a cell editor: the changed row goes back to what it was.
+  void cancelRowRequested();
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;

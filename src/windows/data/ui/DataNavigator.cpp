@@ -5,7 +5,6 @@
 #include "windows/data/ui/frmTable.h"
 
 #include <QAction>
-#include <QToolBar>
 
 namespace {
 
@@ -36,7 +35,7 @@ constexpr TButtonSpec kSpecs[] = {
 
 }  // namespace
 
-TDataNavigator::TDataNavigator(TfrmTable* window, QToolBar* toolbar) : QObject(window), window_(window) {
+TDataNavigator::TDataNavigator(TfrmTable* window) : QObject(window), window_(window) {
   for (const TButtonSpec& spec : kSpecs) {
     auto* a = new QAction(ActionIcon(QString::fromLatin1(spec.icon)), QString::fromLatin1(spec.hint), window);
     a->setObjectName(QString::fromLatin1(spec.name));
@@ -44,8 +43,16 @@ TDataNavigator::TDataNavigator(TfrmTable* window, QToolBar* toolbar) : QObject(w
     const TNavButton b = spec.button;
     connect(a, &QAction::triggered, this, [this, b] { run(b); });
     actions_[size_t(spec.button)] = a;
-    toolbar->addAction(a);
   }
+}
+
+QList<QAction*> TDataNavigator::toolbarActions() const {
+  QList<QAction*> list;
+  for (QAction* a : actions_) {
+    if (a == action(TNavButton::Insert) || a == action(TNavButton::Refresh)) list << nullptr;
+    list << a;
+  }
+  return list;
 }
 
 void TDataNavigator::click(TNavButton button) {

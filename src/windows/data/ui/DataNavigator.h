@@ -3,13 +3,14 @@
 // "Prior page", "Prior", "Next", "Next page", "Last", "Insert", "Delete", "Edit", "Post",
 // "Cancel", "Refresh", "Save bookmark", "Goto bookmark" and "Filter". The moves work on the
 // grid's focused row; Insert, Delete, Edit, Post and Cancel follow the window's editing state
-// and its pending row; Refresh reloads; the bookmark remembers a row by its key value.
+// and its pending row; Refresh reloads; the bookmark remembers a row by its key value. The
+// window puts the buttons on its toolbars (DataToolbars.h).
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <array>
 
 class QAction;
-class QToolBar;
 class TfrmTable;
 
 enum class TNavButton {
@@ -22,9 +23,11 @@ class TDataNavigator : public QObject {
 public:
   static constexpr int kButtons = 15;
 
-  TDataNavigator(TfrmTable* window, QToolBar* toolbar);
+  explicit TDataNavigator(TfrmTable* window);
 
   QAction* action(TNavButton button) const { return actions_[size_t(button)]; }
+  // The buttons in toolbar order, null between groups (moves, editing, the rest).
+  QList<QAction*> toolbarActions() const;
   // Runs a button (as a click does, when it is enabled).
   void click(TNavButton button);
   // Enables the buttons for the window's state.

@@ -9,6 +9,7 @@
 #include "windows/data/GridFit.h"
 #include "windows/data/ui/DataGrid.h"
 #include "windows/data/ui/DataNavigator.h"
+#include "windows/data/ui/DataToolbars.h"
 #include "windows/data/ui/FilterPopup.h"
 #include "windows/data/ui/frmFilterCondition.h"
 
@@ -20,10 +21,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -59,6 +60,9 @@ TfrmTable::TfrmTable(TMainState& state, TObjectWindowManager* windows, QWidget* 
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfrmTable::currentRowChanged);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, navigator_, &TDataNavigator::update);
   connect(grid_, &TDataGrid::cellDoubleClicked, this, &TfrmTable::cellDoubleClicked);
+  connect(grid_, &TDataGrid::cancelRowRequested, this, [this] {
+    if (model_.hasPending()) CancelRow();
+  });
   connect(grid_->filterHeader(), &TFilterHeader::filterDropDown, this,
           [this](int column) { showFilterDropDown(column); });
   grid_->filterHeader()->setFilteredTest(
@@ -84,14 +88,17 @@ void TfrmTable::createActions() {
   btnEditEnable->setCheckable(true);
   btnEditEnable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
   btnEditEnable->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  acPrint = MakeAction(this, "acPrint", QStringLiteral("Print"), QStringLiteral("document-print-preview"),
-                       QStringLiteral("Print preview"));
+  acPrint = MakeAction(this, "acPrint", QStringLiteral("Print"), QStringLiteral("document-print-preview"));
   acExportExcel = MakeAction(this, "acExportExcel", QStringLiteral("Excel"));
   acExportHTML = MakeAction(this, "acExportHTML", QStringLiteral("HTML"));
   acExportXML = MakeAction(this, "acExportXML", QStringLiteral("XML"));
   acExportText = MakeAction(this, "acExportText", QStringLiteral("Text"));
-  acNewSQL = MakeAction(this, "acNewSQL", QStringLiteral("New SQL"), QStringLiteral("text-x-script"),
-                        QStringLiteral("New SQL window for this database"));
+  acExport = MakeAction(this, "acExport", QStringLiteral("Export"), QStringLiteral("document-export"),
+                        QStringLiteral("Export data"));
+  auto* exportMenu = new QMenu(this);
+  exportMenu->addActions({acExportExcel, acExportHTML, acExportXML, acExportText});
+  acExport->setMenu(exportMenu);
+  acNewSQL = MakeAction(this, "acNewSQL", QStringLiteral("New SQL"), QStringLiteral("text-x-script"));
   acShowBlob = MakeAction(this, "acShowBlob", QStringLiteral("Show BLOB"));
   acKillProcess = MakeAction(this, "acKillProcess", QStringLiteral("Kill process"));
   acRepairTable = MakeAction(this, "acRepairTable", QStringLiteral("Repair table(s)"));
@@ -121,34 +128,13 @@ void TfrmTable::createLayout() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  toolbar_ = new QToolBar(this);
-  toolbar_->setIconSize(QSize(16, 16));
-  toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  for (QAction* a : {acBestFit, acReload, btnEditEnable, acPrint}) {
-    toolbar_->addAction(a);
-    if (auto* b = qobject_cast<QToolButton*>(toolbar_->widgetForAction(a)))
-      b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  }
-  toolbar_->addSeparator();
   grid_ = new TDataGrid(this);
   grid_->setDataModel(&model_);
-  navigator_ = new TDataNavigator(this, toolbar_);
-  toolbar_->addSeparator();
-  auto* exportMenu = new QMenu(QStringLiteral("Export"), this);
-  exportMenu->addActions({acExportExcel, acExportHTML, acExportXML, acExportText});
-  exportButton_ = new QToolButton(toolbar_);
-  exportButton_->setObjectName(QStringLiteral("btnExport"));
-  exportButton_->setText(QStringLiteral("Export"));
-  exportButton_->setToolTip(QStringLiteral("Export data"));
-  exportButton_->setIcon(ActionIcon(QStringLiteral("document-export")));
-  exportButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  exportButton_->setPopupMode(QToolButton::InstantPopup);
-  exportButton_->setMenu(exportMenu);
-  toolbar_->addWidget(exportButton_);
-  toolbar_->addAction(acNewSQL);
-  if (auto* b = qobject_cast<QToolButton*>(toolbar_->widgetForAction(acNewSQL)))
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  layout->addWidget(toolbar_);
+  navigator_ = new TDataNavigator(this);
+  toolbars_ = new TDataToolbars(this);
+  toolbars_->setActions({acBestFit, acReload, btnEditEnable, acPrint}, navigator_->toolbarActions(),
+                        {acExport, acNewSQL});
+  layout->addWidget(toolbars_);
 
   layout->addWidget(grid_, 1);
   pmGrid = new QMenu(this);
@@ -258,7 +244,16 @@ void TfrmTable::ApplyDefaultSize() {
   auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
   if (sub && sub->mdiArea() && sub->mdiArea()->isVisible())
     size = size.boundedTo(sub->mdiArea()->viewport()->size() - QSize(16, 16));
-  frameWidget()->resize(size.expandedTo(QSize(200, 120)));
+  QWidget* frame = frameWidget();
+  frame->resize(size.expandedTo(QSize(200, 120)));
+  // The main window places a new window where it overlaps others least, which can be partly
+  // outside its area: the window is moved back inside (it only shrinks afterwards).
+  if (sub && sub->mdiArea() && sub->mdiArea()->isVisible() && !sub->isMaximized()) {
+    const QSize area = sub->mdiArea()->viewport()->size();
+    const QPoint at(std::max(0, std::min(frame->x(), area.width() - frame->width())),
+                    std::max(0, std::min(frame->y(), area.height() - frame->height())));
+    if (at != frame->pos()) frame->move(at);
+  }
 }
 
 void TfrmTable::ShrinkToContent(bool afterReload) {
@@ -270,7 +265,6 @@ void TfrmTable::ShrinkToContent(bool afterReload) {
 
 void TfrmTable::SetupServerView(bool textViewerOnSecondColumn) {
   textViewer_ = textViewerOnSecondColumn;
-  fillWidth_ = true;
   if (textViewer_ && model_.columnCount() > 1) {
     model_.setViewerColumn(1);
     grid_->setTextViewerColumn(1);
@@ -329,8 +323,14 @@ void TfrmTable::ShowDataAgain() {
       back = current;  // the file could not be written: the filter stays anyway
     }
     if (!back.isEmpty()) setFilter(back);
-    if (SystemVariables || SystemStatus || fillWidth_) grid_->setFillWidth(true);
-    else BestFit();
+    // Status and variables keep their width-filling columns; every other window (the process
+    // list too) gets Best fit again.
+    if (SystemVariables || SystemStatus) {
+      grid_->setFillWidth(true);
+    } else {
+      grid_->setFillWidth(false);
+      BestFit();
+    }
   } catch (const std::exception& e) {
     grid_->setUpdatesEnabled(true);
     ShowError(QString::fromLatin1(TDataMsg::ShowingFailed) + QString::fromUtf8(e.what()));
@@ -526,4 +526,9 @@ void TfrmTable::closeEvent(QCloseEvent* event) {
     return;
   }
   TObjectWindow::closeEvent(event);
+}
+
+void TfrmTable::resizeEvent(QResizeEvent* event) {
+  toolbars_->arrange(event->size());
+  TObjectWindow::resizeEvent(event);
 }

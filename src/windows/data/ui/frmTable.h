@@ -6,7 +6,8 @@
 // their flags switch on what belongs to each view.
 //
 // Toolbar, in order: "Best fit", "Reload", "Edit" (Ctrl+E, down while editing), "Print", the
-// record navigator (DataNavigator.h), "Export" (Excel, HTML, XML, Text), "New SQL". Under the
+// record navigator (DataNavigator.h), "Export" (Excel, HTML, XML, Text), "New SQL"; laid out
+// after the window's size (DataToolbars.h). Under the
 // grid: the filter line (the readable filter and its clear button, shown while a filter is
 // set) and the status bar with the row count.
 #include "app/ui/ObjectWindow.h"
@@ -24,10 +25,9 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QToolBar;
-class QToolButton;
 class TDataGrid;
 class TDataNavigator;
+class TDataToolbars;
 class TMainState;
 class TObjectWindowManager;
 class TTableNode;
@@ -68,6 +68,7 @@ public:
   TTableDataModel& model() { return model_; }
   TDataGrid* grid() const { return grid_; }
   TDataNavigator* navigator() const { return navigator_; }
+  TDataToolbars* toolbars() const { return toolbars_; }
   QString keyField() const { return keyField_; }
 
   // --- Filling
@@ -81,8 +82,8 @@ public:
   void ApplyDefaultSize();
   // The window shrinks to its content (never grows).
   void ShrinkToContent(bool afterReload);
-  // Status and variables: the second column shows a text editor; result views: the columns
-  // fill the grid's width.
+  // Status and variables: the second column shows a text editor; the columns of the three
+  // server views fill the grid's width (after a reload only those of status and variables).
   void SetupServerView(bool textViewerOnSecondColumn);
   // "Reload": runs the query again and shows the data again (filter file, columns, widths).
   void acReloadExecute();
@@ -132,6 +133,7 @@ public:
   QAction* acExportHTML = nullptr;
   QAction* acExportXML = nullptr;
   QAction* acExportText = nullptr;
+  QAction* acExport = nullptr;  // the Export submenu
   QAction* acNewSQL = nullptr;
   QAction* acShowBlob = nullptr;
   QAction* acKillProcess = nullptr;
@@ -155,6 +157,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void createActions();
@@ -176,14 +179,12 @@ private:
   TMyQuery query_;
   TTableDataModel model_;
 
-  QToolBar* toolbar_ = nullptr;
+  TDataToolbars* toolbars_ = nullptr;
   TDataGrid* grid_ = nullptr;
   TDataNavigator* navigator_ = nullptr;
   QWidget* filterLine_ = nullptr;
   QLabel* filterLabel_ = nullptr;
   QLabel* statusLabel_ = nullptr;
-  QToolButton* exportButton_ = nullptr;
   bool textViewer_ = false;
-  bool fillWidth_ = false;
   bool returningToPending_ = false;
 };
