@@ -46,6 +46,18 @@ QStringList ShowDatabases(TMyConnection& conn, const QString& sql) {
   return out;
 }
 
+// Whether the server takes database and table names without regard to letter case
+// (lower_case_table_names 1 or 2).
+bool ServerFoldsNameCase(TMyConnection& conn) {
+  try {
+    TMyQuery q(&conn);
+    q.Open(QStringLiteral("select @@lower_case_table_names"));
+    return q.rowCount() > 0 && q.cellText(0, 0) != QLatin1String("0");
+  } catch (const EMyError&) {
+    return false;
+  }
+}
+
 // Foreign key checks off on a connection for the life of the object, then back as they were,
 // so that tables referenced by others can be emptied in any order.
 class TForeignKeyChecksOff {
@@ -171,7 +183,10 @@ void acRenameDatabaseExecute(TMainState& state) {
       ShowMessage(QStringLiteral("Empty name or illegal character in the name!!"));
       return;
     }
-    if (ShowDatabases(*db->Connection(), QStringLiteral("show databases;")).contains(newName)) {
+    // Names are compared with their letter case, except on a server that folds it: there "Shop"
+    // is the database "shop", and renaming into it would drop a database that is still in use.
+    const Qt::CaseSensitivity cs = ServerFoldsNameCase(*db->Connection()) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    if (ShowDatabases(*db->Connection(), QStringLiteral("show databases;")).contains(newName, cs)) {
       ShowMessage(QStringLiteral("Database with the name you entered already exists! Can't rename database!"));
       return;
     }

@@ -58,7 +58,7 @@ public:
   void moveEvents();
 
 private:
-  bool createTrigger(const TTriggerDef& trigger, const QString& database);
+  bool createTrigger(TTriggerDef trigger, const QString& database);
   void restoreTriggers(const QVector<TTriggerDef>& triggers);
   bool moveTable(const QString& table);
 
@@ -68,6 +68,17 @@ private:
     QString sqlMode;
     QString create;
   };
+  struct TEvent {
+    QString name;
+    QString definer;
+    QString sqlMode;
+    QString body;
+  };
+
+  // A definition with its references to the old database's objects pointed at the new one.
+  QString retarget(const QString& text, bool triggerBody = false) const {
+    return RetargetReferences(text, from_, to_, names_, triggerBody);
+  }
 
   TMyConnection& conn_;
   QString from_, to_;
@@ -77,7 +88,7 @@ private:
   QVector<TRoutine> routines_;
   QStringList views_;
   QHash<QString, QString> viewText_;
-  QStringList events_;
+  QVector<TEvent> events_;
   QSet<QString> names_;  // tables, views and routines of the old database
 };
 
@@ -117,12 +128,15 @@ void TMover::read() {
     routines_.push_back({r.name, kind, q.cellText(0, 1), q.cellText(0, 2)});
   }
 
-  for (const TObjectRow& e : Rows(conn_, QStringLiteral("select EVENT_NAME from information_schema.EVENTS where EVENT_SCHEMA = ") +
-                                              QuoteValue(from_, &conn_)))
-    events_ << e.name;
+  TMyQuery eq(&conn_);
+  eq.Open(QStringLiteral("select EVENT_NAME, DEFINER, SQL_MODE, EVENT_DEFINITION from information_schema.EVENTS "
+                         "where EVENT_SCHEMA = ") + QuoteValue(from_, &conn_));
+  for (int r = 0; r < eq.rowCount(); ++r)
+    events_.push_back({eq.cellText(r, 0), eq.cellText(r, 1), eq.cellText(r, 2), eq.cellText(r, 3)});
 }
 
-bool TMover::createTrigger(const TTriggerDef& trigger, const QString& database) {
+bool TMover::createTrigger(TTriggerDef trigger, const QString& database) {
+  if (database == to_) trigger.statement = retarget(trigger.statement, true);
   const QString sql = CreateTriggerSql(trigger, database);
   return !sql.isEmpty() && Try(conn_, SetSqlMode(conn_, trigger.sqlMode)) && Try(conn_, sql);
 }
@@ -164,11 +178,11 @@ void TMover::moveTables() {
 }
 
 // "show create procedure/function" names the routine without its database: it is created in
-// the default database, the new one.
+// the default database, the new one, with its references to the old database pointed at it.
 void TMover::moveRoutines() {
   if (routines_.isEmpty() || !Try(conn_, QStringLiteral("use ") + QuoteName(to_))) return;
   for (const TRoutine& r : routines_) {
-    if (!Try(conn_, SetSqlMode(conn_, r.sqlMode)) || !Try(conn_, r.create)) continue;
+    if (!Try(conn_, SetSqlMode(conn_, r.sqlMode)) || !Try(conn_, retarget(r.create))) continue;
     Try(conn_, QStringLiteral("drop ") + r.kind.toLower() + u' ' + Qualified(from_, r.name));
   }
   Try(conn_, SetSqlMode(conn_, sessionSqlMode_));
@@ -182,7 +196,7 @@ void TMover::moveViews() {
   while (progress && !left.isEmpty()) {
     progress = false;
     for (auto it = left.begin(); it != left.end();) {
-      const QString text = RetargetViewDefinition(viewText_.value(*it), from_, to_, names_);
+      const QString text = retarget(viewText_.value(*it));
       if (!text.isEmpty() && Try(conn_, text)) {
         Try(conn_, QStringLiteral("drop view ") + Qualified(from_, *it));
         it = left.erase(it);
@@ -194,9 +208,17 @@ void TMover::moveViews() {
   }
 }
 
+// An altered event takes the definer and SQL mode of whoever alters it unless it is told its
+// own; its body is given again only when it names the old database.
 void TMover::moveEvents() {
-  for (const QString& e : events_)
-    Try(conn_, QStringLiteral("alter event ") + Qualified(from_, e) + QStringLiteral(" rename to ") + Qualified(to_, e));
+  for (const TEvent& e : events_) {
+    if (!Try(conn_, SetSqlMode(conn_, e.sqlMode))) continue;
+    const QString body = retarget(e.body);
+    Try(conn_, QStringLiteral("alter ") + DefinerClause(e.definer) + QStringLiteral("event ") + Qualified(from_, e.name) +
+                   QStringLiteral(" rename to ") + Qualified(to_, e.name) +
+                   (body != e.body ? QStringLiteral(" do ") + body : QString()));
+  }
+  Try(conn_, SetSqlMode(conn_, sessionSqlMode_));
 }
 
 // The end of a quoted string that starts at i (backslash escapes and doubled quotes).
@@ -216,13 +238,42 @@ qsizetype SkipString(const QString& text, qsizetype i) {
   return text.size();
 }
 
+// The end of a comment that starts at i ("-- ", "#" or "/* */"); i itself when none starts there.
+qsizetype SkipComment(const QString& text, qsizetype i) {
+  const QChar c = text[i];
+  const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+  const bool lineComment = c == u'#' || (c == u'-' && next == u'-' && (i + 2 >= text.size() || text[i + 2].isSpace()));
+  if (lineComment) {
+    const qsizetype eol = text.indexOf(u'\n', i);
+    return eol < 0 ? text.size() : eol;
+  }
+  if (c == u'/' && next == u'*') {
+    const qsizetype close = text.indexOf(QStringLiteral("*/"), i + 2);
+    return close < 0 ? text.size() : close + 2;
+  }
+  return i;
+}
+
+// A character of a name written without backticks: letters, digits, "_", "$" and everything
+// beyond ASCII.
+bool IsBareNameChar(QChar c) {
+  return c.unicode() >= 0x80 || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+         c == u'_' || c == u'$';
+}
+
 struct TNamePart {
-  qsizetype end;  // after the closing backtick
+  qsizetype end;  // after the name (after the closing backtick of a quoted one)
   QString name;
+  bool quoted;
 };
 
-// The backtick-quoted name that starts at i.
-TNamePart ReadQuotedName(const QString& text, qsizetype i) {
+// The name that starts at i: backtick-quoted, or a run of bare name characters.
+TNamePart ReadName(const QString& text, qsizetype i) {
+  if (text[i] != u'`') {
+    qsizetype k = i;
+    while (k < text.size() && IsBareNameChar(text[k])) ++k;
+    return {k, text.mid(i, k - i), false};
+  }
   QString name;
   qsizetype k = i + 1;
   while (k < text.size()) {
@@ -232,11 +283,15 @@ TNamePart ReadQuotedName(const QString& text, qsizetype i) {
         k += 2;
         continue;
       }
-      return {k + 1, name};
+      return {k + 1, name, true};
     }
     name += text[k++];
   }
-  return {text.size(), name};
+  return {text.size(), name, true};
+}
+
+bool StartsName(const QString& text, qsizetype i) {
+  return i < text.size() && (text[i] == u'`' || IsBareNameChar(text[i]));
 }
 
 }  // namespace
@@ -258,9 +313,10 @@ QString CreateTriggerSql(const TTriggerDef& trigger, const QString& database) {
          Qualified(database, trigger.table) + QStringLiteral(" FOR EACH ROW ") + trigger.statement;
 }
 
-QString RetargetViewDefinition(const QString& createView, const QString& from, const QString& to,
-                               const QSet<QString>& objectNames) {
-  const QString& text = createView;
+QString RetargetReferences(const QString& text, const QString& from, const QString& to, const QSet<QString>& objectNames,
+                           bool triggerBody) {
+  QSet<QString> objects;
+  for (const QString& n : objectNames) objects.insert(n.toLower());
   const QString target = QuoteName(to);
   QString out;
   out.reserve(text.size() + 64);
@@ -273,21 +329,39 @@ QString RetargetViewDefinition(const QString& createView, const QString& from, c
       i = end;
       continue;
     }
-    if (c != u'`') {
+    if (const qsizetype end = SkipComment(text, i); end > i) {
+      out += QStringView(text).mid(i, end - i);
+      i = end;
+      continue;
+    }
+    if (c == u'@') {
+      // A variable (@a.b, @@session.x) is no name of the database.
+      qsizetype k = i;
+      while (k < text.size() && (text[k] == u'@' || text[k] == u'.' || IsBareNameChar(text[k]))) ++k;
+      out += QStringView(text).mid(i, k - i);
+      i = k;
+      continue;
+    }
+    if (!StartsName(text, i)) {
       out += c;
       ++i;
       continue;
     }
-    // A chain of quoted names joined by dots: `a`.`b`.`c`.
-    QVector<TNamePart> parts{ReadQuotedName(text, i)};
-    while (parts.last().end + 1 < text.size() && text[parts.last().end] == u'.' && text[parts.last().end + 1] == u'`')
-      parts.push_back(ReadQuotedName(text, parts.last().end + 1));
+    // A chain of names joined by dots: `a`.`b`.`c`, a.b, a.`b`.
+    QVector<TNamePart> parts{ReadName(text, i)};
+    while (parts.last().end < text.size() && text[parts.last().end] == u'.' && StartsName(text, parts.last().end + 1))
+      parts.push_back(ReadName(text, parts.last().end + 1));
     const qsizetype end = parts.last().end;
-    const bool retarget = parts.first().name == from &&
-                          (parts.size() >= 3 || (parts.size() == 2 && objectNames.contains(parts[1].name)));
+    const TNamePart& first = parts.first();
+    // In a trigger, NEW.x and OLD.x are the rows, whatever the database is called.
+    const bool rowOfTrigger = triggerBody && !first.quoted &&
+                              (first.name.compare(QLatin1String("NEW"), Qt::CaseInsensitive) == 0 ||
+                               first.name.compare(QLatin1String("OLD"), Qt::CaseInsensitive) == 0);
+    const bool retarget = first.name == from && !rowOfTrigger &&
+                          (parts.size() >= 3 || (parts.size() == 2 && objects.contains(parts[1].name.toLower())));
     if (retarget) {
       out += target;
-      out += QStringView(text).mid(parts.first().end, end - parts.first().end);
+      out += QStringView(text).mid(first.end, end - first.end);
     } else {
       out += QStringView(text).mid(i, end - i);
     }

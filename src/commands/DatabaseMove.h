@@ -7,10 +7,11 @@
 //     the table goes back and gets its triggers back, and it stays in the old database;
 //   - procedures and functions are created again in the new database from "show create ..."
 //     (under their own SQL mode) and dropped from the old one only once that worked;
-//   - views, which cannot change database, are created again from "show create view" with
-//     their references to the old database's objects pointed at the new database, after the
-//     tables and routines they use, and dropped from the old one only once that worked;
-//   - events move with "alter event ... rename to".
+//   - views, which cannot change database, are created again from "show create view" after
+//     the tables and routines they use, and dropped from the old one only once that worked;
+//   - events move with "alter event ... rename to", keeping their definer and SQL mode.
+// Views, triggers, routines and events that name the old database (old.t, `old`.`f`()) are
+// pointed at the new database on the way (RetargetReferences).
 // Whatever could not be moved stays where it was, in the old database.
 #include <QSet>
 #include <QString>
@@ -29,13 +30,15 @@ QStringList MoveDatabaseObjects(const TMyConnection& like, const QString& from, 
 // procedures and functions, events. Throws EMyError when a listing fails.
 QStringList DatabaseObjects(TMyConnection& conn, const QString& database);
 
-// The CREATE VIEW text of "show create view" with the references to database from pointed at
-// database to. A chain of three quoted names (`db`.`table`.`column`) is retargeted when its first
-// name is from; a chain of two (`db`.`table`, `db`.`function`) when its first name is from and
-// its second is one of objectNames (the tables, views and functions that move with it).
-// Quoted strings are left as they are.
-QString RetargetViewDefinition(const QString& createView, const QString& from, const QString& to,
-                               const QSet<QString>& objectNames);
+// A definition (CREATE VIEW text, routine, trigger body, event body) with the references to
+// database from pointed at database to. Names are bare or backtick-quoted. A chain of three
+// names (db.table.column) is retargeted when its first name is from; a chain of two (db.table,
+// db.function) when its first name is from and its second is one of objectNames (the tables,
+// views and routines that move with it; compared without regard to letter case). Strings,
+// comments and variables (@a.b) are left as they are; in a trigger body (triggerBody) so are
+// NEW.x and OLD.x.
+QString RetargetReferences(const QString& text, const QString& from, const QString& to, const QSet<QString>& objectNames,
+                           bool triggerBody = false);
 
 // A trigger as information_schema.TRIGGERS describes it.
 struct TTriggerDef {

@@ -177,16 +177,23 @@ TEST_F(DatabaseCommands, RenameRefusedForAnExistingName) {
 }
 
 TEST_F(DatabaseCommands, RenameComparesNamesWithLetterCase) {
+  const bool caseSensitive = TestServer::get().value("select @@lower_case_table_names") == "0";
+  if (caseSensitive) {
+    dropAfter("TDB_CMD_CASE");
+    TestServer::get().exec("DROP DATABASE IF EXISTS TDB_CMD_CASE");
+  }
   fresh("tdb_cmd_case", {"create table t (id int)", "insert into t values (1)"});
-  dropAfter("TDB_CMD_CASE");
-  TestServer::get().exec("DROP DATABASE IF EXISTS TDB_CMD_CASE");
   state.CurrentNode = databaseItem("tdb_cmd_case");
   prompter.input("TDB_CMD_CASE");
   acRenameDatabaseExecute(state);
-  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
-  if (TestServer::get().value("select @@lower_case_table_names") == "0") {
+  if (caseSensitive) {
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
     EXPECT_FALSE(databaseExists("tdb_cmd_case"));
     EXPECT_EQ(count("TDB_CMD_CASE", "t"), "1");
+  } else {
+    // A server that folds letter case takes both names for one database.
+    EXPECT_EQ(prompter.messages(), QStringList{"Database with the name you entered already exists! Can't rename database!"});
+    EXPECT_EQ(count("tdb_cmd_case", "t"), "1");
   }
 }
 
@@ -250,6 +257,73 @@ TEST_F(DatabaseCommands, RenameMovesTablesViewsTriggersAndRoutines) {
   EXPECT_EQ(ts.value("select tdb_cmd_renamed.f(1)"), "2");
   EXPECT_EQ(ts.column("select EVENT_NAME from information_schema.EVENTS where EVENT_SCHEMA = 'tdb_cmd_renamed'"),
             QStringList{"e"});
+}
+
+// Triggers, routines and events that name their own database by name follow it to the new name,
+// whether the name is written bare or quoted; the definers stay as they were.
+TEST_F(DatabaseCommands, RenameCarriesReferencesToTheOwnDatabaseName) {
+  struct Case {
+    QString from, to, ref;  // ref: how the bodies write the old database's name
+  };
+  const Case cases[] = {
+      {"tdb_cmd_self", "tdb_cmd_self2", "tdb_cmd_self"},
+      {"tdb_cmd_ö `x`.y_%", "tdb_cmd_ö `x`.y_2", "`tdb_cmd_ö ``x``.y_%`"},
+  };
+  const TestServer& ts = TestServer::get();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from.toStdString());
+    const QString r = c.ref;
+    fresh(c.from,
+          {"create table parent (id int primary key) engine=InnoDB",
+           "create table child (id int primary key, parent_id int, "
+           "constraint fk_child foreign key (parent_id) references parent (id)) engine=InnoDB",
+           "create table log (n int, note varchar(40))",
+           "insert into parent values (1)",
+           // The trigger writes into the database by its name; NEW stays the new row.
+           "create trigger tr after insert on child for each row "
+           "insert into " + r + ".log (n, note) values (NEW.id, '" + c.from + ".log')",
+           "create procedure p() insert into " + r + ".log (n) values (99)",
+           "create function f() returns int return (select count(*) from " + r + ".log)",
+           "create view v as select * from " + r + ".parent",
+           "create view vv as select count(*) as n from v",
+           "create definer='tdb_cmd_nobody'@'%' event e on schedule every 1 day disable do "
+           "delete from " + r + ".log"});
+    const QString triggerDefiner = ts.value("select DEFINER from information_schema.TRIGGERS where TRIGGER_SCHEMA = '" +
+                                            QString(c.from).replace("'", "''") + "'");
+    dropAfter(c.to);
+    ts.exec("DROP DATABASE IF EXISTS " + QuoteIdent(c.to));
+    state.CurrentNode = databaseItem(c.from);
+    ASSERT_TRUE(state.CurrentNode);
+    prompter.clear();
+    prompter.input(c.to);
+    acRenameDatabaseExecute(state);
+
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
+    EXPECT_FALSE(databaseExists(c.from));
+    const QString to = QuoteIdent(c.to);
+    EXPECT_EQ(tablesOnServer(c.to), (QStringList{"child", "log", "parent", "v", "vv"}));
+    // The foreign key follows its parent table.
+    EXPECT_EQ(ts.value("select REFERENCED_TABLE_SCHEMA from information_schema.KEY_COLUMN_USAGE where TABLE_SCHEMA = "
+                       "'" + QString(c.to).replace("'", "''") + "' and CONSTRAINT_NAME = 'fk_child'"),
+              c.to);
+    ts.exec("insert into " + to + ".child values (1, 1)");
+    ts.exec("call " + to + ".p()");
+    EXPECT_EQ(ts.column("select n from " + to + ".log order by n"), (QStringList{"1", "99"}));
+    // The text inside the string stays as it was written.
+    EXPECT_EQ(ts.value("select note from " + to + ".log where n = 1"), c.from + ".log");
+    EXPECT_EQ(ts.value("select " + to + ".f()"), "2");
+    EXPECT_EQ(ts.value("select n from " + to + ".vv"), "1");
+    const QString schema = "'" + QString(c.to).replace("'", "''") + "'";
+    EXPECT_EQ(ts.value("select DEFINER from information_schema.TRIGGERS where TRIGGER_SCHEMA = " + schema), triggerDefiner);
+    EXPECT_EQ(ts.value("select DEFINER from information_schema.EVENTS where EVENT_SCHEMA = " + schema), "tdb_cmd_nobody@%");
+    EXPECT_EQ(ts.value("select EVENT_DEFINITION like '%y\\_\\%%' or EVENT_DEFINITION like '%tdb\\_cmd\\_self.%' "
+                       "from information_schema.EVENTS where EVENT_SCHEMA = " + schema),
+              "0");
+    for (const QString kind : {"PROCEDURE", "FUNCTION"})
+      EXPECT_EQ(ts.value("select ROUTINE_DEFINITION like '%y\\_\\%%' or ROUTINE_DEFINITION like '%tdb\\_cmd\\_self.%' "
+                         "from information_schema.ROUTINES where ROUTINE_SCHEMA = " + schema + " and ROUTINE_TYPE = '" + kind + "'"),
+                "0") << kind.toStdString();
+  }
 }
 
 TEST_F(DatabaseCommands, RenameKeepsTheOldDatabaseWhenSomethingCannotMove) {

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(ViewRetarget, ChainsOfTheOldDatabase) {
+TEST(Retarget, ChainsOfTheOldDatabase) {
   const QSet<QString> names{"t", "a", "f", "v"};
   struct Case {
     const char* in;
@@ -32,9 +32,39 @@ TEST(ViewRetarget, ChainsOfTheOldDatabase) {
       {"", ""},
       {"`unterminated", "`unterminated"},
   };
-  for (const Case& c : cases) EXPECT_EQ(RetargetViewDefinition(c.in, "old", "new", names), c.out) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(RetargetReferences(c.in, "old", "new", names), c.out) << c.in;
   // Names with backticks are written quoted.
-  EXPECT_EQ(RetargetViewDefinition("from `o``ld`.`t`", "o`ld", "n`ew", names), "from `n``ew`.`t`");
+  EXPECT_EQ(RetargetReferences("from `o``ld`.`t`", "o`ld", "n`ew", names), "from `n``ew`.`t`");
+}
+
+// Routine, trigger and event bodies as the user wrote them: bare names, comments, variables.
+TEST(Retarget, BodiesWithBareNames) {
+  const QSet<QString> names{"t", "log", "F"};
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"insert into shop.log values (1)", "insert into `new`.log values (1)"},
+      {"select shop.t.id, shop.`t`.x, `shop`.t from shop.t", "select `new`.t.id, `new`.`t`.x, `new`.t from `new`.t"},
+      // Routine names without regard to letter case; other names of the database stay.
+      {"select shop.f(1), shop.T, shop.nothing", "select `new`.f(1), `new`.T, shop.nothing"},
+      // Longer names, other databases, numbers.
+      {"select shopx.t, x.shop.t, shop_t, 1.5 from other.t", "select shopx.t, x.shop.t, shop_t, 1.5 from other.t"},
+      // Comments, strings and variables.
+      {"select 1 -- shop.t\nfrom shop.t # shop.t\n/* shop.log */", "select 1 -- shop.t\nfrom `new`.t # shop.t\n/* shop.log */"},
+      {"set @shop.t = 1, @@session.sql_mode = 'shop.t'", "set @shop.t = 1, @@session.sql_mode = 'shop.t'"},
+      {"select 2--1 from shop.t", "select 2--1 from `new`.t"},
+      // Non-ASCII names.
+      {"select shop.log from shop.tö", "select `new`.log from shop.tö"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RetargetReferences(c.in, "shop", "new", names), c.out) << c.in;
+  EXPECT_EQ(RetargetReferences("select dbö.t", "dbö", "n", names), "select `n`.t");
+
+  // A database called "new" or "old": in a trigger NEW.t and OLD.t are the rows.
+  EXPECT_EQ(RetargetReferences("set NEW.t = (select count(*) from `new`.log), new.log = 1", "new", "n2", names, true),
+            "set NEW.t = (select count(*) from `n2`.log), new.log = 1");
+  EXPECT_EQ(RetargetReferences("insert into new.log values (1)", "new", "n2", names), "insert into `n2`.log values (1)");
 }
 
 TEST(TriggerSql, Definer) {
