@@ -313,3 +313,17 @@ TEST_F(AdminWindowsTest, ConfirmationsAreSkippedWhenIdioticIsNotOne) {
   EXPECT_EQ(prompter.lastMessage(), "Can't terminate process!");
   server().exec("drop user 'tdb_data_quiet'@'%'");
 }
+
+TEST_F(AdminWindowsTest, AWindowOutlivingItsDatabaseItemReportsInsteadOfCrashing) {
+  // A check window works on the database item's connection; the item goes (the server is
+  // refreshed or disconnected) while the window stays open.
+  TfrmTable* check = CheckTables(state(), &windows(), dbItem);
+  ASSERT_NE(check, nullptr);
+  main->tree().deleteItem(dbItem);
+  dbItem = nullptr;
+  EXPECT_EQ(check->connection(), nullptr);
+  check->acReloadExecute();
+  ASSERT_EQ(prompter.messages().size(), 1);
+  EXPECT_EQ(check->model().rowCount(), 0);
+  EXPECT_TRUE(check->printJob().footer.isEmpty());
+}

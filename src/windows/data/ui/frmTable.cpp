@@ -226,6 +226,8 @@ void TfrmTable::OpenQuery(bool withKeyField) {
   query_.setConnection(connection_);
   query_.setSQL(sql_);
   try {
+    if (!connection_)
+      throw EMyError(QStringLiteral("The connection of this window is closed: its database is no longer open in the tree."));
     query_.Open();
   } catch (...) {
     model_.setQuery(&query_);

@@ -18,6 +18,8 @@
 #include "windows/data/TableExport.h"
 #include "windows/data/ui/GridPrint.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -45,7 +47,7 @@ public:
   // (owned, closed with the window).
   void setConnection(TMyConnection* connection);
   void adoptConnection(std::unique_ptr<TMyConnection> connection);
-  TMyConnection* connection() const { return connection_; }
+  TMyConnection* connection() const { return connection_.data(); }
   // The server the window acts on (kill, repair).
   void setServer(const TServerParams& server) { server_ = server; }
   const TServerParams& server() const { return server_; }
@@ -172,7 +174,8 @@ private:
   TMainState& state_;
   TObjectWindowManager* windows_;
   std::unique_ptr<TMyConnection> ownConnection_;
-  TMyConnection* connection_ = nullptr;
+  // Null once the database item that owned it is gone from the tree.
+  QPointer<TMyConnection> connection_;
   TServerParams server_;
   QString sql_;
   QString keyField_;
