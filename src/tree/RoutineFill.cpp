@@ -11,7 +11,6 @@
 #include "tree/TreeFillParts.h"
 #include "tree/TreeOps.h"
 
-#include <QPointer>
 
 namespace {
 
@@ -104,8 +103,7 @@ bool FillRoutines(TMainState& state, TTreeItem* folderItem, TRoutineKind kind) {
   }
 
   const QHash<QString, TTreeItem*> existing = ChildrenByName(folderItem);
-  QSet<QString> stale;
-  for (auto it = existing.cbegin(); it != existing.cend(); ++it) stale.insert(it.key());
+  QSet<QString> stale(existing.keyBegin(), existing.keyEnd());
   const QString db = conn->database();
 
   TMyQuery listing(conn);
@@ -131,10 +129,7 @@ bool FillRoutines(TMainState& state, TTreeItem* folderItem, TRoutineKind kind) {
     }
   }
 
-  std::vector<QPointer<TTreeItem>> doomed;
-  for (const QString& name : std::as_const(stale)) doomed.emplace_back(existing.value(name));
-  for (const QPointer<TTreeItem>& item : doomed)
-    if (item) tree.deleteItem(item);
+  DeleteStaleItems(tree, existing, stale);
 
   folder->InitDone = allCreated;
   if (Settings().ExpandSql == 1) tree.expand(folderItem);

@@ -31,6 +31,15 @@ bool AskPassword(TServerNode& server) {
 
 }  // namespace
 
+void PointAtServer(TMyConnection& conn, const TServerNode& server, const QString& database) {
+  conn.setServer(server.HostIP);
+  conn.setDatabase(database);
+  conn.setUsername(server.HostUser);
+  conn.setPort(PortFromText(server.HostPort));
+  conn.setPassword(server.HostPass);
+  conn.setCompress(server.Compresion);
+}
+
 bool ConnectServer(TMainState& state, TTreeItem* serverItem) {
   TServerNode* server = serverItem ? serverItem->as<TServerNode>() : nullptr;
   if (!server) return false;
@@ -47,12 +56,7 @@ bool ConnectServer(TMainState& state, TTreeItem* serverItem) {
   try {
     TMyConnection& conn = state.tmpConn();
     conn.setConnected(false);
-    conn.setServer(server->HostIP);
-    conn.setDatabase(QString());
-    conn.setUsername(server->HostUser);
-    conn.setPort(PortFromText(server->HostPort));
-    conn.setPassword(server->HostPass);
-    conn.setCompress(server->Compresion);
+    PointAtServer(conn, *server, QString());
     conn.setConnected(true);
 
     server->VersionStr = conn.serverVersion();
@@ -91,13 +95,7 @@ TAddDatabaseResult AddDatabaseNode(TMainState& state, TTreeItem* serverItem, con
   try {
     auto node = std::make_unique<TDatabaseNode>();
     node->Name = name;
-    TMyConnection* conn = node->Connection();
-    conn->setServer(server->HostIP);
-    conn->setDatabase(name);
-    conn->setUsername(server->HostUser);
-    conn->setPort(PortFromText(server->HostPort));
-    conn->setPassword(server->HostPass);
-    conn->setCompress(server->Compresion);
+    PointAtServer(*node->Connection(), *server, name);
     state.tree().addChild(serverItem, name, std::move(node), ImgDatabase);
     state.mdTableShow.RecordFirstSeen(path);
     return TAddDatabaseResult::Added;

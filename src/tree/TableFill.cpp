@@ -11,8 +11,6 @@
 #include "tree/TreeFillParts.h"
 #include "tree/TreeOps.h"
 
-#include <QPointer>
-#include <QSet>
 
 QString TableCaption(const QString& name, const QString& countText) {
   return name + QStringLiteral("  (") + countText + QStringLiteral(")");
@@ -118,9 +116,8 @@ bool FillTables(TMainState& state, TTreeItem* tablesItem) {
   tables.Open(QStringLiteral("show tables;"));  // a failure goes to the caller's error display
 
   RemoveForceShow(tree, tablesItem);
-  QHash<QString, TTreeItem*> existing = ChildrenByName(tablesItem);
-  QSet<QString> stale;
-  for (auto it = existing.cbegin(); it != existing.cend(); ++it) stale.insert(it.key());
+  const QHash<QString, TTreeItem*> existing = ChildrenByName(tablesItem);
+  QSet<QString> stale(existing.keyBegin(), existing.keyEnd());
 
   const QString folderPath = NodePath(tablesItem);
   const bool oldServer = server->VersionNum < 4;
@@ -169,11 +166,7 @@ bool FillTables(TMainState& state, TTreeItem* tablesItem) {
     }
 
     // Vanished tables, and tables that have become hidden, leave the folder.
-    // (Closing a deleted table's window may change the tree, hence the guarded pointers.)
-    std::vector<QPointer<TTreeItem>> doomed;
-    for (const QString& name : std::as_const(stale)) doomed.emplace_back(existing.value(name));
-    for (const QPointer<TTreeItem>& item : doomed)
-      if (item) tree.deleteItem(item);
+    DeleteStaleItems(tree, existing, stale);
     if (anyHidden) AddForceShowItem(tree, tablesItem, QStringLiteral("Table"));
   }  // the progress window closes here, also when a statement above failed
 

@@ -20,12 +20,18 @@
 class TDatabaseNode;
 class TMainState;
 class TMyConnection;
+class TServerNode;
 class TTreeItem;
 
 enum class TAddDatabaseResult { Added, Hidden, Failed };
 
 // The caption of a table item: name + "  (" + count text + ")".
 QString TableCaption(const QString& name, const QString& countText);
+
+// Points a connection at a registered server: address, port (PortFromText: a port text that
+// is not a number throws EMyError), user, password, compression, and the database (empty for
+// none). Takes effect at the next connect.
+void PointAtServer(TMyConnection& conn, const TServerNode& server, const QString& database);
 
 // Connects a server item on the scratch connection (asking for the password when it is not
 // remembered) and adds an item for each database not yet under it. False when the password

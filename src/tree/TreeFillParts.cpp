@@ -4,6 +4,9 @@
 #include "tree/Nodes.h"
 #include "tree/TreeModel.h"
 
+#include <QPointer>
+#include <vector>
+
 void AddForceShowItem(TTreeModel& tree, TTreeItem* parent, const QString& tip) {
   auto node = std::make_unique<TForceShow>();
   node->Tip = tip;
@@ -28,4 +31,11 @@ QHash<QString, TTreeItem*> ChildrenByName(const TTreeItem* folder) {
     if (!out.contains(name)) out.insert(name, child);
   }
   return out;
+}
+
+void DeleteStaleItems(TTreeModel& tree, const QHash<QString, TTreeItem*>& existing, const QSet<QString>& stale) {
+  std::vector<QPointer<TTreeItem>> doomed;
+  for (const QString& name : stale) doomed.emplace_back(existing.value(name));
+  for (const QPointer<TTreeItem>& item : doomed)
+    if (item) tree.deleteItem(item);
 }

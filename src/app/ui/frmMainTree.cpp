@@ -6,6 +6,7 @@
 #include "app/ui/HistoryPanel.h"
 #include "app/ui/Icons.h"
 #include "tree/Nodes.h"
+#include "tree/TreeDispatch.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeOps.h"
 #include "tree/ui/TreeContextMenu.h"
@@ -34,6 +35,8 @@ void TfrmMain::wireTree() {
   connect(&model, &TTreeModel::itemDeleting, this, &TfrmMain::treeItemDeleting);
   connect(tvMain->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfrmMain::treeSelectionChanged);
   connect(&model, &QAbstractItemModel::dataChanged, this, &TfrmMain::treeSelectionChanged);
+  // Deleting the branch that holds the selected item leaves no selection, without a signal.
+  connect(&model, &QAbstractItemModel::rowsRemoved, this, &TfrmMain::treeSelectionChanged);
   connect(tvMain, &QWidget::customContextMenuRequested, this, &TfrmMain::treeContextMenu);
   connect(tvMain, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
     TTreeItem* item = tree().itemAt(index);
@@ -49,9 +52,7 @@ void TfrmMain::treeSelectionChanged() {
 
 void TfrmMain::treeItemDeleting(TTreeItem* item) {
   // A deleted table or SQL object takes its open window along; other windows stay.
-  if (!windows_ || !item) return;
-  if (auto* table = item->as<TTableNode>(); table && table->TableShown) closeWindow(table->TreePath);
-  if (auto* sql = item->as<TSQLNode>(); sql && sql->SQLShown) closeWindow(sql->TreePath);
+  if (windows_) ItemDeletingCloseWindows(this, item);
 }
 
 void TfrmMain::PreparePopupMenu(bool historyHasFocus) {
