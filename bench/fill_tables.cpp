@@ -10,6 +10,8 @@
 // the given number of InnoDB tables (default 5,000; table i holds i % 5 rows) when it is
 // missing or has another number of tables. Each side runs three times; the best wall time of
 // each is printed with their ratio, and the number of statements the fill sent.
+#include "BenchServer.h"
+
 #include "app/MainState.h"
 #include "app/Prompt.h"
 #include "app/Settings.h"
@@ -24,9 +26,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QTextStream>
 #include <QTreeView>
 
 #include <algorithm>
@@ -36,40 +36,10 @@ namespace {
 
 const char* const kDatabase = "bench_tree";
 
-struct Server {
-  QString host, user, password;
-  int port = 0;
-};
-
-Server readEnv(const QString& path) {
-  Server s;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
-    std::exit(2);
-  }
-  QTextStream in(&f);
-  while (!in.atEnd()) {
-    const QString line = in.readLine();
-    const int eq = int(line.indexOf('='));
-    if (eq < 0) continue;
-    const QString key = line.left(eq), value = line.mid(eq + 1);
-    if (key == "TRELLISA_TEST_HOST") s.host = value;
-    else if (key == "TRELLISA_TEST_PORT") s.port = value.toInt();
-    else if (key == "TRELLISA_TEST_USER") s.user = value;
-    else if (key == "TRELLISA_TEST_PASSWORD") s.password = value;
-  }
-  return s;
-}
-
-void ensureTables(const Server& s, int tables) {
+void ensureTables(const TBenchServer& s, int tables) {
   TMySQLMonitor::instance().setActive(false);
   TMyConnection c;
-  c.setServer(s.host);
-  c.setPort(s.port);
-  c.setUsername(s.user);
-  c.setPassword(s.password);
-  c.setConnected(true);
+  ConnectBenchServer(c, s, {});
   TMyQuery q(&c);
   q.Open(QStringLiteral("select count(*) from information_schema.tables where table_schema = '%1'").arg(kDatabase));
   if (q.cellText(0, 0).toInt() == tables) return;
@@ -93,7 +63,7 @@ struct FillRun {
 
 // A new tree with the server, the opened database and a view on it, as the main window has
 // them; only the fill of the tables folder is timed.
-FillRun fillOnce(const Server& s) {
+FillRun fillOnce(const TBenchServer& s) {
   TMainState state;
   QTreeView view;
   view.setModel(&state.tree());
@@ -134,7 +104,7 @@ FillRun fillOnce(const Server& s) {
 }
 
 // The client running one statement (wall time, start-up and connect included).
-double clientOnce(const Server& s, const QString& sql) {
+double clientOnce(const TBenchServer& s, const QString& sql) {
   QProcess p;
   p.setStandardOutputFile(QProcess::nullDevice());
   QElapsedTimer t;
@@ -160,7 +130,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <server.env> [tables]\n", argv[0]);
     return 2;
   }
-  const Server s = readEnv(QString::fromLocal8Bit(argv[1]));
+  const TBenchServer s = ReadBenchServer(QString::fromLocal8Bit(argv[1]));
   const int tables = argc >= 3 ? std::atoi(argv[2]) : 5000;
   try {
     ensureTables(s, tables);

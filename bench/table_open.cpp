@@ -9,6 +9,8 @@
 // missing or has another row count. Each side runs in a process of its own, three times;
 // wall time and peak resident memory (the child's max RSS from wait4) of the best run are
 // printed with their ratios.
+#include "BenchServer.h"
+
 #include "app/db/MyConnection.h"
 #include "app/db/MyQuery.h"
 #include "windows/data/AdminViews.h"
@@ -19,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
-#include <QTextStream>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -34,44 +35,9 @@ namespace {
 
 const char* const kDatabase = "bench_data";
 
-struct Server {
-  QString host, user, password;
-  int port = 0;
-};
-
-Server readEnv(const QString& path) {
-  Server s;
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
-    std::exit(2);
-  }
-  QTextStream in(&f);
-  while (!in.atEnd()) {
-    const QString line = in.readLine();
-    const int eq = int(line.indexOf('='));
-    if (eq < 0) continue;
-    const QString key = line.left(eq), value = line.mid(eq + 1);
-    if (key == "TRELLISA_TEST_HOST") s.host = value;
-    else if (key == "TRELLISA_TEST_PORT") s.port = value.toInt();
-    else if (key == "TRELLISA_TEST_USER") s.user = value;
-    else if (key == "TRELLISA_TEST_PASSWORD") s.password = value;
-  }
-  return s;
-}
-
-void connect(TMyConnection& c, const Server& s, const QString& db) {
-  c.setServer(s.host);
-  c.setPort(s.port);
-  c.setUsername(s.user);
-  c.setPassword(s.password);
-  c.setDatabase(db);
-  c.setConnected(true);
-}
-
-void ensureTable(const Server& s, int rows) {
+void ensureTable(const TBenchServer& s, int rows) {
   TMyConnection c;
-  connect(c, s, {});
+  ConnectBenchServer(c, s, {});
   c.ExecSQL(QStringLiteral("create database if not exists ") + kDatabase);
   c.setDatabase(kDatabase);
   TMyQuery q(&c);
@@ -95,11 +61,11 @@ void ensureTable(const Server& s, int rows) {
 }
 
 // The child that opens the table as the data window does.
-int openLikeTheWindow(const Server& s) {
+int openLikeTheWindow(const TBenchServer& s) {
   QElapsedTimer t;
   t.start();
   TMyConnection c;
-  connect(c, s, kDatabase);
+  ConnectBenchServer(c, s, kDatabase);
   TMyQuery q(&c);
   q.Open(TableSelectSql("t"));
   TTableDataModel model;
@@ -157,14 +123,15 @@ Run best(const std::vector<Run>& runs) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc >= 3 && QByteArray(argv[1]) == "--child") return openLikeTheWindow(readEnv(QString::fromLocal8Bit(argv[2])));
+  if (argc >= 3 && QByteArray(argv[1]) == "--child")
+    return openLikeTheWindow(ReadBenchServer(QString::fromLocal8Bit(argv[2])));
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s <server.env> [rows]\n", argv[0]);
     return 2;
   }
   const QString envPath = QString::fromLocal8Bit(argv[1]);
   const int rows = argc >= 3 ? std::atoi(argv[2]) : 1000000;
-  const Server s = readEnv(envPath);
+  const TBenchServer s = ReadBenchServer(envPath);
   try {
     ensureTable(s, rows);
   } catch (const EMyError& e) {
