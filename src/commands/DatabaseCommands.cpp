@@ -46,18 +46,6 @@ QStringList ShowDatabases(TMyConnection& conn, const QString& sql) {
   return out;
 }
 
-// Whether the server takes database and table names without regard to letter case
-// (lower_case_table_names 1 or 2).
-bool ServerFoldsNameCase(TMyConnection& conn) {
-  try {
-    TMyQuery q(&conn);
-    q.Open(QStringLiteral("select @@lower_case_table_names"));
-    return q.rowCount() > 0 && q.cellText(0, 0) != QLatin1String("0");
-  } catch (const EMyError&) {
-    return false;
-  }
-}
-
 // Foreign key checks off on a connection for the life of the object, then back as they were,
 // so that tables referenced by others can be emptied in any order.
 class TForeignKeyChecksOff {
@@ -90,6 +78,16 @@ bool IsIllegalCreateName(const QString& name) {
 }
 
 bool IsIllegalRenameName(const QString& name) { return IsIllegalCreateName(name) || name.contains(u'%'); }
+
+bool ServerFoldsNameCase(TMyConnection& conn) {
+  try {
+    TMyQuery q(&conn);
+    q.Open(QStringLiteral("select @@lower_case_table_names"));
+    return q.rowCount() > 0 && q.cellText(0, 0) != QLatin1String("0");
+  } catch (const EMyError&) {
+    return false;
+  }
+}
 
 bool IsSystemDatabase(const QString& name) {
   static const QStringList system{QStringLiteral("mysql"), QStringLiteral("information_schema"),

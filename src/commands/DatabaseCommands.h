@@ -25,6 +25,10 @@ bool IsIllegalRenameName(const QString& name);
 // it and opens it again. Throws EMyError when the connect fails.
 void ReopenTmpConn(TMainState& state, const TServerNode& server);
 
+// Whether the server takes database and table names without regard to letter case
+// (lower_case_table_names 1 or 2); false when that cannot be read.
+bool ServerFoldsNameCase(TMyConnection& conn);
+
 // The databases Drop all databases spares unless the user asks otherwise: "mysql",
 // "information_schema" and the newer servers' "performance_schema" and "sys".
 bool IsSystemDatabase(const QString& name);

@@ -6,6 +6,7 @@
 #include "app/db/MyError.h"
 #include "app/db/MyQuery.h"
 #include "app/db/SqlQuote.h"
+#include "commands/DatabaseCommands.h"
 #include "tree/Nodes.h"
 #include "tree/TreeFill.h"
 #include "tree/TreeModel.h"
@@ -20,18 +21,28 @@ bool SameServer(const TDatabaseNode& a, const TDatabaseNode& b) {
   return a.Connection()->server() == b.Connection()->server() && a.Connection()->port() == b.Connection()->port();
 }
 
-// The source table's CREATE TABLE statement, identifiers quoted.
+QString InsertRowsSql(const QString& target, const TDatabaseNode& source, const QString& table) {
+  return QStringLiteral("insert into ") + QuoteName(target) + QStringLiteral(" select * from ") + QuoteName(source.Name) +
+         u'.' + QuoteName(table);
+}
+
+// The source table's CREATE TABLE statement, identifiers quoted. A view (or a sequence) has
+// none: it is no table to copy.
 QString ReadDefinition(TDatabaseNode& source, const QString& table) {
   source.ExecSilent(QStringLiteral("set sql_quote_show_create=1"));
   TMyQuery q(source.Connection());
   q.Open(QStringLiteral("show create table ") + QuoteName(source.Name) + u'.' + QuoteName(table));
-  if (q.rowCount() == 0 || q.FieldCount() < 2) throw EMyError(QStringLiteral("No CREATE statement for ") + table);
+  if (q.rowCount() == 0 || q.FieldCount() < 2 || !q.cellText(0, 1).startsWith(kCreateTable))
+    throw EMyError(QStringLiteral("No CREATE TABLE statement for ") + table);
   return q.cellText(0, 1);
 }
 
-QString InsertRowsSql(const QString& target, const TDatabaseNode& source, const QString& table) {
-  return QStringLiteral("insert into ") + QuoteName(target) + QStringLiteral(" select * from ") + QuoteName(source.Name) +
-         u'.' + QuoteName(table);
+// Creates the table on the destination and, for Paste, fills it from the source. The rows go
+// only into a table this paste has just created: when the CREATE fails (a view or table of
+// that name the server kept), nothing is inserted into it.
+void CreateAndFill(TDatabaseNode& dest, const QString& definition, const QString& target, const TDatabaseNode& source,
+                   const QString& table, bool withRows) {
+  if (dest.ExecSilent(definition) == 0 && withRows) dest.ExecSilent(InsertRowsSql(target, source, table));
 }
 
 // The rows of "SHOW TABLES ... LIKE" that are the name itself.
@@ -94,7 +105,9 @@ void PasteTable(TMainState& state, TTreeItem* tablesItem, bool withRows) {
     return;
   }
   const QString name = sourceItem->as<TTableNode>()->Name;
-  const bool sameDatabase = source->Name.compare(dest->Name, Qt::CaseInsensitive) == 0;
+  const bool sameDatabase =
+      source->Name == dest->Name ||
+      (source->Name.compare(dest->Name, Qt::CaseInsensitive) == 0 && ServerFoldsNameCase(*dest->Connection()));
 
   try {
     // The destination's statements name the table without its database.
@@ -110,17 +123,15 @@ void PasteTable(TMainState& state, TTreeItem* tablesItem, bool withRows) {
         // The definition is read before anything is dropped.
         const QString definition = ReadDefinition(*source, name);
         dest->ExecSilent(QStringLiteral("drop table if exists ") + QuoteName(name));
-        dest->ExecSilent(definition);
-        if (withRows) dest->ExecSilent(InsertRowsSql(name, *source, name));
+        CreateAndFill(*dest, definition, name, *source, name, withRows);
       } else {
         const QString copyName = FreeCopyName(*dest, name);
         if (copyName.isEmpty()) return;
-        dest->ExecSilent(RenameCreateTable(ReadDefinition(*source, name), name, copyName));
-        if (withRows) dest->ExecSilent(InsertRowsSql(copyName, *source, name));
+        CreateAndFill(*dest, RenameCreateTable(ReadDefinition(*source, name), name, copyName), copyName, *source, name,
+                      withRows);
       }
     } else {
-      dest->ExecSilent(ReadDefinition(*source, name));
-      if (withRows) dest->ExecSilent(InsertRowsSql(name, *source, name));
+      CreateAndFill(*dest, ReadDefinition(*source, name), name, *source, name, withRows);
     }
   } catch (const EMyError&) {
     ShowError(QStringLiteral("Can't copy table!"));

@@ -178,6 +178,40 @@ TEST_F(TableCopy, PasteIntoTheSameDatabaseNeverDestroysTheSource) {
   EXPECT_EQ(count(kSrc, "t"), "3");
 }
 
+// A copied view is no table: nothing is pasted and nothing of the destination is dropped.
+TEST_F(TableCopy, ACopiedViewIsRefused) {
+  const TestServer& ts = TestServer::get();
+  ts.exec("create view tv as select * from t", kSrc);
+  ts.exec({"create table tv (x int)", "insert into tv values (1)"}, kDst);
+  src = tablesOf(kSrc);
+  state.CurrentNode = tableItem(src, "tv");
+  ASSERT_TRUE(state.CurrentNode);
+  acCopyExecute(state);
+  for (const TAnswer answer : {TAnswer::Yes, TAnswer::No}) {
+    destination();
+    prompter.clear();
+    prompter.answer(answer);
+    acPasteExecute(state);
+    EXPECT_EQ(prompter.messages(), QStringList{"Can't copy table!"});
+    EXPECT_EQ(tablesOnServer(kDst), QStringList{"tv"});
+    EXPECT_EQ(count(kDst, "tv"), "1");
+  }
+  EXPECT_EQ(count(kSrc, "t"), "3");
+}
+
+// Rows go only into the table the paste has just created, never through a view of that name
+// into the table under it.
+TEST_F(TableCopy, RowsNeverGoThroughAView) {
+  TestServer::get().exec({"create table base (id int, `order` varchar(10))", "create view t as select * from base"}, kDst);
+  copySource();
+  destination();
+  prompter.answer(TAnswer::Yes);
+  acPasteExecute(state);
+  EXPECT_EQ(prompter.questions(), QStringList{kOverwrite});
+  EXPECT_EQ(count(kDst, "base"), "0");
+  EXPECT_EQ(count(kSrc, "t"), "3");
+}
+
 TEST_F(TableCopy, PasteAfterTheCopiedTableWasDropped) {
   copySource();
   Settings().Idiotic = 0;
