@@ -1,3 +1,4 @@
+#include "FilterConditions.h"
 #include "windows/data/RowFilter.h"
 
 #include <QFile>
@@ -5,19 +6,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-TFilterCondition cond(const QString& column, TFilterOp op, const QString& value = {}, QStringList values = {}) {
-  TFilterCondition c;
-  c.column = column;
-  c.op = op;
-  c.value = value;
-  c.values = values;
-  return c;
-}
-
-}  // namespace
 
 TEST(FilterCondition, Matches) {
   struct Case {

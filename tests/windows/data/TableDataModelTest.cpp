@@ -1,9 +1,9 @@
 // The data grid's model over a real result: cells, filter, and editing through the access
 // layer (post, append, delete, a refused post).
+#include "FilterConditions.h"
 #include "support/TestServer.h"
 #include "windows/data/AdminViews.h"
 #include "windows/data/TableDataModel.h"
-
 
 #include <QBrush>
 #include <QColor>
@@ -41,15 +41,6 @@ protected:
   TMyQuery query{&conn};
   TTableDataModel model;
 };
-
-TFilterCondition cond(const QString& column, TFilterOp op, const QString& value = {}, QStringList values = {}) {
-  TFilterCondition c;
-  c.column = column;
-  c.op = op;
-  c.value = value;
-  c.values = values;
-  return c;
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // protocol, shrinking, reload, the filter across a reload, editing, exports, printing and the
 // BLOB viewer.
 #include "DataWindowFixture.h"
+#include "FilterConditions.h"
 #include "XlsReader.h"
 #include "app/Paths.h"
 #include "app/ui/ObjectWindows.h"
@@ -337,11 +338,7 @@ TEST_F(TableWindowTest, EachExportReadsBack) {
 
   // Hidden columns and filtered-out rows stay out; a cancelled dialog writes nothing.
   w->grid()->setColumnShown(0, false);
-  TFilterCondition c;
-  c.column = "name";
-  c.op = TFilterOp::BeginsWith;
-  c.value = "b";
-  w->setColumnCondition(c);
+  w->setColumnCondition(cond("name", TFilterOp::BeginsWith, "b"));
   prompter.file(dir.filePath("f.txt"));
   w->ExportGrid(TExportFormat::Text);
   EXPECT_EQ(readText(dir.filePath("f.txt")), "name\r\nBob\r\n");
