@@ -21,9 +21,32 @@ bool SameServer(const TDatabaseNode& a, const TDatabaseNode& b) {
   return a.Connection()->server() == b.Connection()->server() && a.Connection()->port() == b.Connection()->port();
 }
 
-QString InsertRowsSql(const QString& target, const TDatabaseNode& source, const QString& table) {
-  return QStringLiteral("insert into ") + QuoteName(target) + QStringLiteral(" select * from ") + QuoteName(source.Name) +
-         u'.' + QuoteName(table);
+// The columns whose values are copied: empty for all of them ("*"), or, when the table has
+// generated columns (the server computes them and refuses values for them) or invisible ones
+// ("*" leaves them out), every stored column by name.
+QStringList CopiedColumns(TDatabaseNode& source, const QString& table) {
+  TMyQuery q(source.Connection());
+  q.Open(QStringLiteral("show columns from ") + QuoteName(source.Name) + u'.' + QuoteName(table));
+  QStringList stored;
+  bool all = true;
+  for (int r = 0; r < q.rowCount(); ++r) {
+    const QStringList extra = q.cellText(r, 5).toUpper().split(u' ', Qt::SkipEmptyParts);
+    const bool generated = extra.contains(QLatin1String("VIRTUAL")) || extra.contains(QLatin1String("STORED")) ||
+                           extra.contains(QLatin1String("PERSISTENT"));
+    if (generated || extra.contains(QLatin1String("INVISIBLE"))) all = false;
+    if (!generated) stored << QuoteName(q.cellText(r, 0));
+  }
+  return all ? QStringList() : stored;
+}
+
+QString InsertRowsSql(const QString& target, TDatabaseNode& source, const QString& table) {
+  const QStringList columns = CopiedColumns(source, table);
+  if (columns.isEmpty())
+    return QStringLiteral("insert into ") + QuoteName(target) + QStringLiteral(" select * from ") + QuoteName(source.Name) +
+           u'.' + QuoteName(table);
+  const QString list = columns.join(QStringLiteral(", "));
+  return QStringLiteral("insert into ") + QuoteName(target) + QStringLiteral(" (") + list + QStringLiteral(") select ") + list +
+         QStringLiteral(" from ") + QuoteName(source.Name) + u'.' + QuoteName(table);
 }
 
 // The source table's CREATE TABLE statement, identifiers quoted. A view (or a sequence) has
@@ -40,7 +63,7 @@ QString ReadDefinition(TDatabaseNode& source, const QString& table) {
 // Creates the table on the destination and, for Paste, fills it from the source. The rows go
 // only into a table this paste has just created: when the CREATE fails (a view or table of
 // that name the server kept), nothing is inserted into it.
-void CreateAndFill(TDatabaseNode& dest, const QString& definition, const QString& target, const TDatabaseNode& source,
+void CreateAndFill(TDatabaseNode& dest, const QString& definition, const QString& target, TDatabaseNode& source,
                    const QString& table, bool withRows) {
   if (dest.ExecSilent(definition) == 0 && withRows) dest.ExecSilent(InsertRowsSql(target, source, table));
 }

@@ -178,6 +178,22 @@ TEST_F(TableCopy, PasteIntoTheSameDatabaseNeverDestroysTheSource) {
   EXPECT_EQ(count(kSrc, "t"), "3");
 }
 
+// Generated columns are computed again by the server; invisible columns keep their values.
+TEST_F(TableCopy, PasteTableWithGeneratedAndInvisibleColumns) {
+  TestServer::get().exec({"create table g (a int, `dou ble` int as (a * 2) virtual, kept int invisible default 0, "
+                          "p int as (a + 1) persistent)",
+                          "insert into g (a, kept) values (1, 7), (2, 8)"},
+                         kSrc);
+  src = tablesOf(kSrc);
+  state.CurrentNode = tableItem(src, "g");
+  acCopyExecute(state);
+  destination();
+  acPasteExecute(state);
+  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
+  EXPECT_EQ(TestServer::get().column("select concat_ws(' ', a, `dou ble`, kept, p) from g order by a", kDst),
+            (QStringList{"1 2 7 2", "2 4 8 3"}));
+}
+
 // A copied view is no table: nothing is pasted and nothing of the destination is dropped.
 TEST_F(TableCopy, ACopiedViewIsRefused) {
   const TestServer& ts = TestServer::get();
