@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QBrush>
+#include <QRegularExpression>
+#include <QThread>
 
 namespace {
 
@@ -147,11 +149,19 @@ TEST_F(AdminWindowsTest, KillASleepingConnectionOfTheWindowsServer) {
 
   Settings().Idiotic = 0;
   w->grid()->focusCell(rowWith(w, 0, id), 0);
-  w->acKillProcess->trigger();
+  const QStringList sent = statementsDuring([&] { w->acKillProcess->trigger(); });
   EXPECT_EQ(prompter.questions().size(), 1);  // not asked again
   EXPECT_EQ(prompter.lastMessage(), "Process with ID = " + id + " terminated!");
-  EXPECT_EQ(server().value("select count(*) from information_schema.processlist where id = " + id), "0");
-  EXPECT_EQ(rowWith(w, 0, id), -1);  // reloaded
+  // The kill, then the window's reload.
+  EXPECT_EQ(sent.filter(QRegularExpression("^(kill|show processlist)")),
+            QStringList({"kill " + id, "show processlist;"}));
+  // The server ends the connection shortly after the kill.
+  QString left;
+  for (int i = 0; i < 100 && left != "0"; ++i) {
+    left = server().value("select count(*) from information_schema.processlist where id = " + id);
+    if (left != "0") QThread::msleep(20);
+  }
+  EXPECT_EQ(left, "0");
 
   // A failure is reported and the window reloaded anyway.
   TServerParams broken = w->server();
