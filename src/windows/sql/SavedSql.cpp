@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -58,18 +59,19 @@ std::optional<QStringList> ReadTextLines(const QString& path) {
 }
 
 bool WriteTextLines(const QString& path, const QStringList& lines, QString* error) {
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  // Written aside and put in place when complete: a failed write leaves an existing file as it
+  // was.
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) {
     if (error) *error = f.errorString();
     return false;
   }
   QByteArray data;
   for (const QString& line : lines) data += line.toUtf8() + "\r\n";
-  if (f.write(data) != data.size() || !f.flush()) {
+  if (f.write(data) != data.size() || !f.commit()) {
     if (error) *error = f.errorString();
     return false;
   }
-  f.close();
   return true;
 }
 

@@ -131,19 +131,13 @@ void TSqlRun::runStatements() {
       target_.setResumeEnabled(false);
       const QString sql = TrimLeft(next.text);
 
+      announce(sql);
       if (IsQueryStatement(sql)) {
-        target_.setStatus(sql);
-        target_.refreshView();
-        History(sql);
         try {
           target_.openQuery(sql);
         } catch (const std::exception& e) {
           elapsed_ = clock.elapsed();
-          const QString message = ErrorText(e);
-          History(QStringLiteral("ERROR: ") + message);
-          History(kBlockEnd);
-          endRun();
-          ShowError(QStringLiteral("Query: ERROR!\r\n\r\n") + message);
+          fail(QStringLiteral("Query: ERROR!\r\n\r\n"), e);
           break;
         }
         elapsed_ = clock.elapsed();
@@ -163,18 +157,11 @@ void TSqlRun::runStatements() {
         break;
       }
 
-      target_.setStatus(sql);
-      target_.refreshView();
-      History(sql);
       try {
         target_.execCommand(sql);
       } catch (const std::exception& e) {
         elapsed_ = clock.elapsed();
-        const QString message = ErrorText(e);
-        History(QStringLiteral("ERROR: ") + message);
-        History(kBlockEnd);
-        endRun();
-        ShowError(QStringLiteral("Transaction: ERROR!\r\n\r\n") + message);
+        fail(QStringLiteral("Transaction: ERROR!\r\n\r\n"), e);
         break;
       }
       // The real count of the rows the command changed.
@@ -187,6 +174,20 @@ void TSqlRun::runStatements() {
   }
   target_.setStatus(target_.status() + QStringLiteral("  (time: ") + FormatElapsed(elapsed_) + u')');
   if (statements_.isEmpty()) active_ = false;
+}
+
+void TSqlRun::announce(const QString& sql) {
+  target_.setStatus(sql);
+  target_.refreshView();
+  History(sql);
+}
+
+void TSqlRun::fail(const QString& heading, const std::exception& e) {
+  const QString message = ErrorText(e);
+  History(QStringLiteral("ERROR: ") + message);
+  History(kBlockEnd);
+  endRun();
+  ShowError(heading + message);
 }
 
 void TSqlRun::Stop() {

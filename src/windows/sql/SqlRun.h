@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+
 enum class TSqlMode { Run, Pause };
 
 struct TSqlStatement {
@@ -95,6 +97,11 @@ public:
 
 private:
   void runStatements();
+  // Before a statement is sent: the status bar shows it (repainted) and the history log gets it.
+  void announce(const QString& sql);
+  // A statement the server refused: "ERROR: " + message and "----------" in the history log,
+  // the run ends, and heading + message is shown.
+  void fail(const QString& heading, const std::exception& e);
   void endRun() {
     active_ = false;
     statements_.clear();

@@ -68,7 +68,8 @@ TSqlEditor::TSqlEditor(bool syntaxHighlight, QWidget* parent) : QsciScintilla(pa
   setEdgeColumn(80);
   setEdgeColor(QColor(220, 220, 220));
   setCaretLineVisible(true);
-  setCaretLineBackgroundColor(QColor(245, 248, 255));
+  // Translucent, so that the shading of a paused statement shows on the caret's line too.
+  setCaretLineBackgroundColor(QColor(40, 90, 220, 18));
   setBraceMatching(SloppyBraceMatch);
   // The horizontal scroll bar follows the longest line instead of a fixed width.
   SendScintilla(SCI_SETSCROLLWIDTH, 1);
@@ -162,6 +163,15 @@ void TSqlEditor::setPlainText(const QString& text, bool loaded) {
 }
 
 void TSqlEditor::setTextLines(const QStringList& lines, bool loaded) { setPlainText(lines.join(u'\n'), loaded); }
+
+void TSqlEditor::replaceLinesInPlace(const QStringList& lines) {
+  int line = 0, index = 0;
+  getCursorPosition(&line, &index);
+  const int first = firstVisibleLine();
+  setTextLines(lines);
+  setCursorPosition(qMin(line, QsciScintilla::lines() - 1), 0);
+  setFirstVisibleLine(first);
+}
 
 QSet<int> TSqlEditor::breakpoints() const {
   QSet<int> out;

@@ -26,6 +26,9 @@ public:
   // the previous text), as when a window opens.
   void setTextLines(const QStringList& lines, bool loaded = false);
   void setPlainText(const QString& text, bool loaded = false);
+  // Replaces the lines (an undoable step) keeping the view: the same first visible line, the
+  // caret at the start of its line.
+  void replaceLinesInPlace(const QStringList& lines);
 
   // --- breakpoints
   QSet<int> breakpoints() const;

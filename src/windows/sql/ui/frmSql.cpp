@@ -383,10 +383,10 @@ void TfrmSql::acQuoteExecute() {
   if (Settings().Idiotic == 1 && HasQuotedLine(lines) &&
       !AskYesNo(QStringLiteral("Some lines are already quoted! Continue anyway?")))
     return;
-  editor->setTextLines(QuoteLines(lines));
+  editor->replaceLinesInPlace(QuoteLines(lines));
 }
 
-void TfrmSql::acUnQuoteExecute() { editor->setTextLines(UnQuoteLines(editor->textLines())); }
+void TfrmSql::acUnQuoteExecute() { editor->replaceLinesInPlace(UnQuoteLines(editor->textLines())); }
 
 void TfrmSql::acFixExecute() {
   const std::optional<QString> fixed = FixText(editor->text());
@@ -398,42 +398,37 @@ void TfrmSql::acFixExecute() {
 }
 
 void TfrmSql::acFindDownExecute() {
-  const QString needle = cmbFind->currentText();
   int lf = 0, cf = 0, lt = 0, ct = 0;
   if (editor->hasSelectedText())
     editor->getSelection(&lf, &cf, &lt, &ct);
   else
     editor->getCursorPosition(&lt, &ct);
-  const std::optional<TTextMatch> m = FindDownIn(editor->textLines(), needle, {lt, ct});
-  if (!m) {
-    prompter().beep();
-    editor->selectAll(false);
-    editor->setCursorPosition(0, 0);  // the next search starts at the top
-    return;
-  }
-  // Anchor at the end, caret at the start of the match.
-  editor->setSelection(m->to.line, m->to.column, m->from.line, m->from.column);
-  editor->setFirstVisibleLine(FirstVisibleLineFor(m->from.line));
+  // Nothing below: the next search starts at the top.
+  showFound(FindDownIn(editor->textLines(), cmbFind->currentText(), {lt, ct}), {0, 0});
 }
 
 void TfrmSql::acFindUpExecute() {
-  const QString needle = cmbFind->currentText();
   int lf = 0, cf = 0, lt = 0, ct = 0;
   if (editor->hasSelectedText())
     editor->getSelection(&lf, &cf, &lt, &ct);
   else
     editor->getCursorPosition(&lf, &cf);
   const QStringList lines = editor->textLines();
-  const std::optional<TTextMatch> m = FindUpIn(lines, needle, {lf, cf});
-  if (!m) {
+  // Nothing above: the next search starts at the end.
+  const int last = int(lines.size()) - 1;
+  showFound(FindUpIn(lines, cmbFind->currentText(), {lf, cf}), {last, int(lines.value(last).size())});
+}
+
+void TfrmSql::showFound(const std::optional<TTextMatch>& match, TTextPos restart) {
+  if (!match) {
     prompter().beep();
     editor->selectAll(false);
-    const int last = int(lines.size()) - 1;
-    editor->setCursorPosition(last, int(lines.value(last).size()));  // the next search starts at the end
+    editor->setCursorPosition(restart.line, restart.column);
     return;
   }
-  editor->setSelection(m->to.line, m->to.column, m->from.line, m->from.column);
-  editor->setFirstVisibleLine(FirstVisibleLineFor(m->from.line));
+  // Anchor at the end, caret at the start of the match.
+  editor->setSelection(match->to.line, match->to.column, match->from.line, match->from.column);
+  editor->setFirstVisibleLine(FirstVisibleLineFor(match->from.line));
 }
 
 void TfrmSql::acCtrlFExecute() {

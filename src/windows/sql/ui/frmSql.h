@@ -14,6 +14,7 @@
 #include "windows/sql/SavedSql.h"
 #include "windows/sql/SqlConnectionTarget.h"
 #include "windows/sql/SqlRun.h"
+#include "windows/sql/SqlText.h"
 
 #include <QPointer>
 
@@ -119,6 +120,9 @@ private:
   void createBody();
   QAction* action(const QString& caption, const QString& hint, const QKeySequence& key, const QString& icon);
   void updateRunState();
+  // A search's outcome: the match selected and scrolled to three lines below the top; no
+  // match: a beep, no selection, and the caret at restart.
+  void showFound(const std::optional<TTextMatch>& match, TTextPos restart);
   QList<int> columnWidths() const;
 
   TMainState& state_;

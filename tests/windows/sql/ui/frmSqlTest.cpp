@@ -314,10 +314,35 @@ TEST_F(SqlWindowTest, FindWrapsToTheTop) {
   EXPECT_EQ(w->cmbFind->itemText(0), "from");
 }
 
+TEST_F(SqlWindowTest, FindCountsCharactersNotBytes) {
+  TfrmSql* w = newWindow("-- größe €\nselect 'ä' as größe");
+  w->cmbFind->setEditText("größe");
+  w->acFindDown->trigger();
+  int lf, cf, lt, ct;
+  w->editor->getSelection(&lf, &cf, &lt, &ct);
+  EXPECT_EQ((QList<int>{lf, cf, lt, ct}), (QList<int>{0, 3, 0, 8}));
+  EXPECT_EQ(w->editor->selectedText(), "größe");
+  w->acFindDown->trigger();
+  w->editor->getSelection(&lf, &cf, &lt, &ct);
+  EXPECT_EQ((QList<int>{lf, cf, lt, ct}), (QList<int>{1, 15, 1, 20}));
+  EXPECT_EQ(w->editor->selectedText(), "größe");
+  w->acFindUp->trigger();
+  EXPECT_EQ(w->editor->selectedText(), "größe");
+  w->editor->getSelection(&lf, &cf, &lt, &ct);
+  EXPECT_EQ(lf, 0);
+}
+
 TEST_F(SqlWindowTest, QuoteUnQuoteFixAndOpen) {
   TfrmSql* w = newWindow("select *\nfrom t\n");
+  w->editor->setCursorPosition(1, 3);
   w->acQuote->trigger();
   EXPECT_EQ(w->editor->textLines(), (QStringList{"'select * '+", "'from t '+", ""}));
+  int caretLine, caretIndex;
+  w->editor->getCursorPosition(&caretLine, &caretIndex);
+  EXPECT_EQ(caretLine, 1);  // the caret stays on its line
+  w->editor->undo();        // one step back
+  EXPECT_EQ(w->editor->textLines(), (QStringList{"select *", "from t", ""}));
+  w->editor->redo();
   Settings().Idiotic = 1;
   w->acQuote->trigger();  // already quoted: asked, No cancels
   EXPECT_EQ(prompts.questions(), QStringList{"Some lines are already quoted! Continue anyway?"});
