@@ -26,7 +26,7 @@ std::vector<TStructRow> DescribeTableRows(const TTreeItem* tableItem) {
   std::vector<TStructRow> rows;
   const QString sql = DescribeSql(tableItem);
   TDatabaseNode* database = DatabaseNodeOf(tableItem);
-  if (sql.isEmpty() || !database) return rows;
+  if (sql.isEmpty() || !database || !database->connected()) return rows;
   TMyQuery q(database->Connection());
   q.Open(sql);
   for (int row = 0; row < q.rowCount(); ++row)

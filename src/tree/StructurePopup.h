@@ -26,6 +26,9 @@ struct TStructRow {
   QString type;
 };
 // Sends the describe statement on the database's connection; throws EMyError on failure.
+// Nothing is sent, and no rows come back, while that connection is closed: the popup never
+// connects a database (a disconnected one stays so, and an unreachable server would hold the
+// tree up to the connect timeout on every mouse move).
 std::vector<TStructRow> DescribeTableRows(const TTreeItem* tableItem);
 
 // The popup is 16 pixels high per row and stands 10 pixels right of and 22 pixels below the

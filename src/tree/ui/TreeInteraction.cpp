@@ -71,10 +71,12 @@ void TTreeInteraction::mouseMovedTo(const QPoint& viewportPos, const QPoint& glo
       case TPopupStep::Hide:
         popup_->hide();
         break;
-      case TPopupStep::Show:
+      case TPopupStep::Show: {
         popup_->hide();
-        popup_->showAt(table->TreePath, DescribeTableRows(item), globalPos);
+        const std::vector<TStructRow> rows = DescribeTableRows(item);
+        if (!rows.empty()) popup_->showAt(table->TreePath, rows, globalPos);
         break;
+      }
     }
   } catch (...) {
     // The popup is a convenience: whatever fails, the tree goes on.

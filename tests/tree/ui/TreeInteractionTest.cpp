@@ -198,6 +198,15 @@ TEST_F(TreeInteractionTest, StructurePopupFollowsTheMouse) {
   EXPECT_FALSE(popup->isVisible());
   EXPECT_TRUE(prompter.messages().isEmpty());
 
+  // A disconnected database is not connected again for the popup.
+  TDatabaseNode* database = tables->parentItem()->as<TDatabaseNode>();
+  database->Disconnect();
+  log.statements.clear();
+  moveTo(narrow);
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_TRUE(log.statements.isEmpty());
+  EXPECT_FALSE(database->connected());
+
   // Switched off in the options: nothing happens.
   Settings().PopupStruct = false;
   moveTo(narrow);
