@@ -13,6 +13,7 @@
 #include "tree/TreeDispatch.h"
 #include "windows/data/ui/TableWindows.h"
 #include "windows/data/ui/frmBlob.h"
+#include "windows/data/ui/frmFilterCondition.h"
 #include "windows/data/ui/AdminCommands.h"
 
 #include <QAction>
@@ -600,4 +601,17 @@ TEST_F(TableWindowTest, EscOnTheGridDropsTheChangedRow) {
   EXPECT_FALSE(w->model().hasPending());
   EXPECT_EQ(w->model().cellText(1, 1), "Bob");
   EXPECT_EQ(db("select name from customers where id = 2"), "Bob");
+}
+
+TEST_F(TableWindowTest, TheCustomConditionDialogTakesTheTypedValue) {
+  TfrmFilterCondition dialog({"id", "name"}, [](const QString&) { return QStringList({"Ann", "Bob"}); });
+  dialog.setCondition(cond("name", TFilterOp::Contains));
+  dialog.show();
+  QApplication::processEvents();
+  // What the user types right away goes into the value box.
+  for (const QChar c : QStringLiteral("holm")) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(dialog.focusWidget(), &key);
+  }
+  EXPECT_EQ(dialog.condition(), cond("name", TFilterOp::Contains, "holm"));
 }

@@ -58,6 +58,11 @@ void TfrmFilterCondition::setCondition(const TFilterCondition& c) {
   const int i = cbOperator->findData(int(c.op));
   cbOperator->setCurrentIndex(i >= 0 ? i : 0);
   cbValue->setEditText(c.op == TFilterOp::InList ? c.values.value(0) : c.value);
+  // The value is what the user came to type.
+  if (cbValue->isEnabled()) {
+    cbValue->setFocus();
+    cbValue->lineEdit()->selectAll();
+  }
 }
 
 TFilterCondition TfrmFilterCondition::condition() const {
