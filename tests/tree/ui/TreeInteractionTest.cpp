@@ -47,8 +47,11 @@ protected:
     TreeFixture::TearDown();
   }
 
-  // A filled tables folder of a database with two tables.
-  TTreeItem* filledTables(const QString& db) {
+  // The filled tables folder of a new database made by the statements.
+  TTreeItem* filledTables(const QString& db, const QStringList& statements) {
+    const TestServer& ts = TestServer::get();
+    ts.freshDatabase(db);
+    ts.exec(statements, db);
     TTreeItem* server = addServer();
     EXPECT_TRUE(ConnectServer(state, server));
     TTreeItem* dbItem = child(server, db);
@@ -153,13 +156,9 @@ TEST_F(TreeInteractionTest, StartingADragSetsTreeDragActive) {
 
 TEST_F(TreeInteractionTest, StructurePopupFollowsTheMouse) {
   const QString db = "tdb_tree_popup";
-  const TestServer& ts = TestServer::get();
-  ts.freshDatabase(db);
-  ts.exec({"create table wide (id int primary key, name varchar(40), price decimal(9,2))",
-           "create table narrow (code char(3))"},
-          db);
   Settings().PopupStruct = true;
-  TTreeItem* tables = filledTables(db);
+  TTreeItem* tables = filledTables(db, {"create table wide (id int primary key, name varchar(40), price decimal(9,2))",
+                                        "create table narrow (code char(3))"});
   ASSERT_TRUE(tables);
   TTreeItem* narrow = tables->child(0);
   TTreeItem* wide = tables->child(1);
@@ -193,7 +192,7 @@ TEST_F(TreeInteractionTest, StructurePopupFollowsTheMouse) {
   EXPECT_FALSE(popup->isVisible());
 
   // Errors are swallowed: a table dropped meanwhile shows nothing and says nothing.
-  ts.exec("drop table wide", db);
+  TestServer::get().exec("drop table wide", db);
   moveTo(wide);
   EXPECT_FALSE(popup->isVisible());
   EXPECT_TRUE(prompter.messages().isEmpty());
@@ -246,12 +245,8 @@ TEST_F(TreeInteractionTest, PickAndAssignModesShowTheHand) {
 }
 
 TEST_F(TreeInteractionTest, AClickPutsThePopupAwayAndItsTableGivesNoTooltip) {
-  const QString db = "tdb_tree_popclick";
-  const TestServer& ts = TestServer::get();
-  ts.freshDatabase(db);
-  ts.exec({"create table one (id int)", "create table two (id int)"}, db);
   Settings().PopupStruct = true;
-  TTreeItem* tables = filledTables(db);
+  TTreeItem* tables = filledTables("tdb_tree_popclick", {"create table one (id int)", "create table two (id int)"});
   ASSERT_TRUE(tables);
   TTreeItem* one = tables->child(0);
   TTreeItem* two = tables->child(1);
