@@ -46,6 +46,20 @@ QStringList ShowDatabases(TMyConnection& conn, const QString& sql) {
   return out;
 }
 
+// " character set `cs` collate `co`" of a database, or "" when they cannot be read.
+QString DatabaseDefaults(TDatabaseNode& database) {
+  try {
+    TMyQuery q(database.Connection());
+    q.Open(QStringLiteral("select DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME from information_schema.SCHEMATA "
+                          "where SCHEMA_NAME = ") + QuoteValue(database.Name, database.Connection()));
+    if (q.rowCount() == 0 || q.cellText(0, 0).isEmpty() || q.cellText(0, 1).isEmpty()) return {};
+    return QStringLiteral(" character set ") + QuoteName(q.cellText(0, 0)) + QStringLiteral(" collate ") +
+           QuoteName(q.cellText(0, 1));
+  } catch (const EMyError&) {
+    return {};
+  }
+}
+
 // Foreign key checks off on a connection for the life of the object, then back as they were,
 // so that tables referenced by others can be emptied in any order.
 class TForeignKeyChecksOff {
@@ -189,7 +203,9 @@ void acRenameDatabaseExecute(TMainState& state) {
       return;
     }
 
-    db->ExecSilent(QStringLiteral("create database if not exists ") + QuoteName(newName));
+    // The new database gets the old one's default character set and collation, so that tables
+    // made in it later are made as they would have been before.
+    db->ExecSilent(QStringLiteral("create database if not exists ") + QuoteName(newName) + DatabaseDefaults(*db));
     // A name the server refuses (too long, say) leaves nowhere to move to.
     if (!ShowDatabases(*db->Connection(), QStringLiteral("show databases;")).contains(newName, Qt::CaseInsensitive))
       throw EMyError(QStringLiteral("The new database was not created"));
@@ -304,6 +320,7 @@ void acDropAllDatabasesExecute(TMainState& state) {
         const QString& name = databases.at(i);
         if (spareSystem && IsSystemDatabase(name)) continue;
         progress->setPosition(i + 1);
+        progress->setText(name);
         try {
           state.tmpConn().ExecSQL(QStringLiteral("drop database if exists ") + QuoteName(name));
           dropped << name;

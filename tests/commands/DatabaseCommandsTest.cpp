@@ -225,6 +225,7 @@ TEST_F(DatabaseCommands, RenameMovesTablesViewsTriggersAndRoutines) {
          "create procedure p() select 1",
          "create view vf as select tdb_cmd_old.f(x) as y from tdb_cmd_old.t",
          "create event e on schedule every 1 day disable do delete from t"});
+  TestServer::get().exec("alter database tdb_cmd_old character set latin1 collate latin1_german1_ci");
   dropAfter("tdb_cmd_renamed");
   TestServer::get().exec("DROP DATABASE IF EXISTS tdb_cmd_renamed");
   state.CurrentNode = databaseItem("tdb_cmd_old");
@@ -257,6 +258,9 @@ TEST_F(DatabaseCommands, RenameMovesTablesViewsTriggersAndRoutines) {
   EXPECT_EQ(ts.value("select tdb_cmd_renamed.f(1)"), "2");
   EXPECT_EQ(ts.column("select EVENT_NAME from information_schema.EVENTS where EVENT_SCHEMA = 'tdb_cmd_renamed'"),
             QStringList{"e"});
+  // The database's own defaults come along.
+  EXPECT_EQ(ts.value("select DEFAULT_COLLATION_NAME from information_schema.SCHEMATA where SCHEMA_NAME = 'tdb_cmd_renamed'"),
+            "latin1_german1_ci");
 }
 
 // Triggers, routines and events that name their own database by name follow it to the new name,

@@ -3,6 +3,7 @@
 #include "commands/DatabaseCommands.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,7 +26,11 @@ TfrmCreateAllDatabases::TfrmCreateAllDatabases(QWidget* parent) : QDialog(parent
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+  auto* hint = new QLabel(QStringLiteral("One database name per line:"), this);
+  hint->setBuddy(memoTables);
+
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(hint);
   layout->addWidget(memoTables);
   layout->addWidget(buttons);
   hide();
