@@ -23,6 +23,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -176,7 +177,16 @@ TEST_F(TableWindowTest, FilterFromTheDropDownSurvivesReloadThroughTheFilterFile)
   ASSERT_NE(popup, nullptr);
   ASSERT_EQ(popup->list()->count(), 3);
   popup->setChecked("Ann", true);
-  popup->setChecked("Cid", true);
+  // A click on a value's text checks it too.
+  QListWidgetItem* cid = popup->list()->item(2);
+  ASSERT_EQ(cid->text(), "Cid");
+  const QPointF at = popup->list()->visualItemRect(cid).center() + QPointF(20, 0);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent click(type, at, popup->list()->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(popup->list()->viewport(), &click);
+  }
+  EXPECT_EQ(popup->checkedValues(), QStringList({"Ann", "Cid"}));
   popup->accept();
   EXPECT_EQ(w->filterText(), "name in (\"Ann\", \"Cid\")");
   EXPECT_TRUE(w->filterLineVisible());

@@ -4,8 +4,30 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+namespace {
+
+// A click anywhere on a value checks or unchecks it, not only a click on its box.
+class TToggleOnClick : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+    if (event->type() == QEvent::MouseButtonRelease && index.flags().testFlag(Qt::ItemIsUserCheckable) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        option.rect.contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+      const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+      return model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+  }
+};
+
+}  // namespace
 
 const QString TFilterPopup::kBlanks = QStringLiteral("(Blanks)");
 
@@ -28,6 +50,7 @@ TFilterPopup::TFilterPopup(const QString& column, const QStringList& values, con
   layout->addWidget(search_);
   list_ = new QListWidget(this);
   list_->setUniformItemSizes(true);
+  list_->setItemDelegate(new TToggleOnClick(list_));
   QStringList picked;
   if (current && current->op == TFilterOp::InList) picked = current->values;
   if (current && current->op == TFilterOp::Equals) picked << current->value;
