@@ -115,6 +115,24 @@ TEST_F(TableCopy, FreeNameMatchesExactly) {
   EXPECT_EQ(tablesOnServer(kDst), (QStringList{"t", "t_1", "tx1"}));
 }
 
+TEST_F(TableCopy, OddNamesArePastedUnderTheirFreeName) {
+  const QString odd = QStringLiteral("o`d d_%ö.x");
+  const TestServer& ts = TestServer::get();
+  ts.exec({"create table " + QuoteIdent(odd) + " (`we``ird` int)", "insert into " + QuoteIdent(odd) + " values (1), (2)"}, kSrc);
+  ts.exec("create table " + QuoteIdent(odd) + " (y int)", kDst);
+  src = tablesOf(kSrc);
+  state.CurrentNode = tableItem(src, odd);
+  ASSERT_TRUE(state.CurrentNode);
+  acCopyExecute(state);
+  destination();
+  prompter.answer(TAnswer::No);
+  acPasteExecute(state);
+  EXPECT_EQ(prompter.questions(), QStringList{"Table with the name [" + odd + "] allready exists! Owerwrite?"});
+  EXPECT_EQ(tablesOnServer(kDst), (QStringList{odd, odd + "_1"}));
+  EXPECT_EQ(count(kDst, odd + "_1"), "2");
+  EXPECT_EQ(count(kDst, odd), "0");
+}
+
 TEST_F(TableCopy, ExistenceTestMatchesExactly) {
   // A source named a_b and a destination holding axb: a_b does not exist there.
   TestServer::get().exec({"create table a_b (id int)", "insert into a_b values (1)"}, kSrc);
