@@ -1,5 +1,6 @@
 #include "dialogs/FileFilter.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -43,4 +44,14 @@ QString ApplyDefaultExt(const QString& path, const QString& defaultExt, TFileDia
   const QString withExt = path + QLatin1Char('.') + ext;
   if (mode == TFileDialogMode::Save) return withExt;
   return !info.exists() && QFileInfo::exists(withExt) ? withExt : path;
+}
+
+QString ExistingStartFolder(const QString& folder) {
+  QString path = QDir::cleanPath(folder);
+  while (!path.isEmpty() && !QFileInfo(path).isDir()) {
+    const QString parent = QFileInfo(path).path();
+    if (parent == path) return {};
+    path = parent;
+  }
+  return path;
 }

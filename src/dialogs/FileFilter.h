@@ -17,3 +17,8 @@ inline QString QtFilterText(const QString& filter) { return QtNameFilters(filter
 // the bare name does not exist and the name with the extension does.
 enum class TFileDialogMode { Open, Save };
 QString ApplyDefaultExt(const QString& path, const QString& defaultExt, TFileDialogMode mode);
+
+// The folder a file dialog starts in: the given one, or the nearest folder above it that
+// exists (the SQL objects folder, for one, is only made when something is saved in it); ""
+// when none does.
+QString ExistingStartFolder(const QString& folder);

@@ -41,3 +41,14 @@ TEST(FileFilter, DefaultExtensionIsAddedOnlyToBareNames) {
   for (const Case& c : cases)
     EXPECT_EQ(ApplyDefaultExt(c.path, c.ext, c.mode), c.expected) << c.path.toStdString() << " " << c.ext;
 }
+
+TEST(FileFilter, StartFolderIsTheNearestThatExists) {
+  QTemporaryDir dir;
+  const QString base = QDir::cleanPath(dir.path());
+  ASSERT_TRUE(QDir().mkpath(base + "/program"));
+  EXPECT_EQ(ExistingStartFolder(base + "/program/"), base + "/program");
+  // The SQL objects folder before anything was saved in it, and a deeper missing path.
+  EXPECT_EQ(ExistingStartFolder(base + "/program/SQLsave/"), base + "/program");
+  EXPECT_EQ(ExistingStartFolder(base + "/program/a/b/c/"), base + "/program");
+  EXPECT_EQ(ExistingStartFolder(""), "");
+}

@@ -3,6 +3,7 @@
 #include "dialogs/FileFilter.h"
 #include "dialogs/ui/frmDateInput.h"
 #include "dialogs/ui/frmProgress.h"
+#include "dialogs/ui/frmSplash.h"
 #include "dialogs/ui/frmTextInput.h"
 
 #include <QApplication>
@@ -36,6 +37,13 @@ private:
   QPointer<TfrmProgress> window_;  // gone when the main window that owns it was destroyed
 };
 
+// The splash window stays on top of every other window while it is up; a message or a
+// question asked meanwhile (the server list is read behind the splash) would open under it.
+void HideSplash() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<TfrmSplash*>(w) && w->isVisible()) w->hide();
+}
+
 }  // namespace
 
 QString TDialogPrompter::messageTitle() {
@@ -50,6 +58,7 @@ QWidget* TDialogPrompter::parentWidget() const {
 }
 
 void TDialogPrompter::message(const QString& text, TMsgKind kind) {
+  HideSplash();
   QMessageBox::Icon icon = QMessageBox::Information;
   if (kind == TMsgKind::Warning) icon = QMessageBox::Warning;
   if (kind == TMsgKind::Error) icon = QMessageBox::Critical;
@@ -58,6 +67,7 @@ void TDialogPrompter::message(const QString& text, TMsgKind kind) {
 }
 
 TAnswer TDialogPrompter::question(const QString& text, TQuestionButtons buttons) {
+  HideSplash();
   const bool yesNo = buttons == TQuestionButtons::YesNo;
   QMessageBox box(QMessageBox::Question, messageTitle(), text,
                   yesNo ? (QMessageBox::Yes | QMessageBox::No) : (QMessageBox::Ok | QMessageBox::Cancel),
@@ -70,6 +80,7 @@ TAnswer TDialogPrompter::question(const QString& text, TQuestionButtons buttons)
 }
 
 TTextInputResult TDialogPrompter::inputText(const TTextInputRequest& request) {
+  HideSplash();
   return TfrmTextInput::Ask(request, parentWidget());
 }
 
@@ -78,7 +89,7 @@ TDateInputResult TDialogPrompter::inputDate(const TDateInputRequest& request) {
 }
 
 QString TDialogPrompter::chooseFile(const TFileRequest& request, bool save) {
-  QFileDialog dlg(parentWidget(), request.title, request.startFolder);
+  QFileDialog dlg(parentWidget(), request.title, ExistingStartFolder(request.startFolder));
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dlg.setNameFilters(QtNameFilters(request.filter));

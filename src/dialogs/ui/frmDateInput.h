@@ -3,13 +3,11 @@
 // box. Releasing Enter in the box accepts, releasing Esc cancels. Modal, centred on the
 // screen.
 #include "app/Prompt.h"
-
-#include <QDialog>
+#include "dialogs/ui/InputDialog.h"
 
 class QDateEdit;
-class QPushButton;
 
-class TfrmDateInput : public QDialog {
+class TfrmDateInput : public TInputDialog {
   Q_OBJECT
 public:
   explicit TfrmDateInput(QWidget* parent = nullptr);
@@ -21,9 +19,4 @@ public:
   static TDateInputResult Ask(const TDateInputRequest& request, QWidget* parent = nullptr);
 
   QDateEdit* edDate;
-  QPushButton* btnOk;
-  QPushButton* btnCancel;
-
-protected:
-  void showEvent(QShowEvent* event) override;
 };

@@ -1,16 +1,14 @@
 #pragma once
 // The text input dialog: a caption, one text box edValue, the hidden "Remember password" box
 // and "OK" / "Cancel". Releasing Enter in the box accepts, releasing Esc cancels. Modal,
-// centred on the screen.
+// centred on the screen; masked input shows "*" for every character.
 #include "app/Prompt.h"
-
-#include <QDialog>
+#include "dialogs/ui/InputDialog.h"
 
 class QCheckBox;
 class QLineEdit;
-class QPushButton;
 
-class TfrmTextInput : public QDialog {
+class TfrmTextInput : public TInputDialog {
   Q_OBJECT
 public:
   explicit TfrmTextInput(QWidget* parent = nullptr);
@@ -24,9 +22,4 @@ public:
 
   QLineEdit* edValue;
   QCheckBox* cbRemember;
-  QPushButton* btnOk;
-  QPushButton* btnCancel;
-
-protected:
-  void showEvent(QShowEvent* event) override;
 };

@@ -1,5 +1,7 @@
 #include "tree/ui/frmAddServer.h"
 
+#include "dialogs/ui/PasswordStars.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,7 +21,7 @@ TfrmAddServer::TfrmAddServer(QWidget* parent) : QDialog(parent) {
   edUser = new QLineEdit(this);
   edPass = new QLineEdit(this);
   edPass->setEchoMode(QLineEdit::Password);
-  edPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
+  ShowPasswordAsStars(edPass);
   cbRemember = new QCheckBox(QStringLiteral("Remember password"), this);
   cbCompresion = new QCheckBox(QStringLiteral("Compression"), this);
   edName->setObjectName(QStringLiteral("edName"));

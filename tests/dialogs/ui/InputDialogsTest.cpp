@@ -1,6 +1,7 @@
 #include "dialogs/ui/DialogPrompter.h"
 #include "dialogs/ui/frmDateInput.h"
 #include "dialogs/ui/frmProgress.h"
+#include "dialogs/ui/frmSplash.h"
 #include "dialogs/ui/frmTextInput.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +49,21 @@ TEST(TextInput, DefaultsAndRequest) {
   EXPECT_EQ(dlg.edValue->echoMode(), QLineEdit::Password);
   EXPECT_FALSE(dlg.cbRemember->isHidden());
   EXPECT_FALSE(dlg.cbRemember->isChecked());
+}
+
+TEST(TextInput, MaskedInputShowsStarsUnderAStyledWindow) {
+  // The main window carries a style sheet; the dialog opens over it.
+  QWidget main;
+  main.setStyleSheet("#pnlBottom { border-top: 1px solid palette(mid); }");
+  TfrmTextInput dlg(&main);
+  TTextInputRequest request;
+  request.value = "secret";
+  request.masked = true;
+  dlg.setRequest(request);
+  dlg.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dlg.edValue->displayText(), "******");
+  EXPECT_EQ(dlg.edValue->text(), "secret");
 }
 
 TEST(TextInput, ReleasingEnterInTheBoxAccepts) {
@@ -171,6 +188,28 @@ TEST(DialogPrompter, ProgressWindowLivesAsLongAsItsObject) {
     progress->setText("server 1");
   }
   EXPECT_EQ(countProgress(), 0);
+}
+
+TEST(DialogPrompter, SplashStepsAsideForAMessage) {
+  // The splash stays on top; a message shown while the server list is read must not open
+  // under it.
+  auto* splash = new TfrmSplash;
+  splash->showNow();
+  ASSERT_TRUE(splash->isVisible());
+  TDialogPrompter prompter;
+  bool splashVisible = true;
+  bool boxShown = false;
+  QTimer::singleShot(0, [&] {
+    splashVisible = splash->isVisible();
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      boxShown = true;
+      box->close();
+    }
+  });
+  prompter.message("Server name is not unique [A]! This may cause serious troubles(tm)!!", TMsgKind::Info);
+  EXPECT_TRUE(boxShown);
+  EXPECT_FALSE(splashVisible);
+  delete splash;
 }
 
 TEST(DialogPrompter, MessageTitleIsTheApplicationName) {
