@@ -15,12 +15,24 @@ THistoryPanel::THistoryPanel(THistoryLog& log, QWidget* parent) : QPlainTextEdit
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   mono.setPointSize(9);
   setFont(mono);
+
+  // The text is laid out lazily and again whenever the width changes, so the end moves after
+  // the lines were added: follow it through the scroll bar's range.
+  QScrollBar* bar = verticalScrollBar();
+  connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { followEnd_ = value >= bar->maximum(); });
+  connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+    if (followEnd_) bar->setValue(max);
+  });
+
   setPlainText(log.text());
   connect(&log, &THistoryLog::linesAppended, this, &THistoryPanel::appendLines);
-  connect(&log, &THistoryLog::cleared, this, &QPlainTextEdit::clear);
+  connect(&log, &THistoryLog::cleared, this, [this] {
+    clear();
+    followEnd_ = true;
+  });
 }
 
 void THistoryPanel::appendLines(const QStringList& lines) {
   for (const QString& line : lines) appendPlainText(line);
-  verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+  if (followEnd_) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }

@@ -109,32 +109,45 @@ QMdiSubWindow* TObjectWindowManager::show(TObjectWindow* window) {
   return sub;
 }
 
-TObjectWindow* TObjectWindowManager::OpenObjectWindow(TTreeItem* item, const TFactory& create) {
-  TNode* node = item ? item->node() : nullptr;
-  bool* shown = ShownFlag(node);
-  if (!node || !shown || !area_) return nullptr;
-  const QString caption = TreePathOf(node);
-  if (*shown) {
-    if (QMdiSubWindow* sub = findWindow(caption)) {
-      ActivateWindow(caption);
-      return ObjectWindowOf(sub);
-    }
-  }
+TObjectWindow* TObjectWindowManager::activateExisting(const QString& caption) {
+  QMdiSubWindow* sub = findWindow(caption);
+  if (!sub) return nullptr;
+  ActivateWindow(caption);
+  return ObjectWindowOf(sub);
+}
+
+TObjectWindow* TObjectWindowManager::createWindow(const TFactory& create, const QString& caption) {
   TObjectWindow* window = nullptr;
   try {
     window = create();
   } catch (...) {
     window = nullptr;
   }
+  if (window) window->setWindowTitle(caption);
+  return window;
+}
+
+void TObjectWindowManager::list(TObjectWindow* window, int image) {
+  const QString caption = window->windowTitle();
+  addMenuEntry(caption, image);
+  window->setListed(true);
+  window->setProperty(kListedCaptionProperty, caption);
+}
+
+TObjectWindow* TObjectWindowManager::OpenObjectWindow(TTreeItem* item, const TFactory& create) {
+  TNode* node = item ? item->node() : nullptr;
+  bool* shown = ShownFlag(node);
+  if (!node || !shown || !area_) return nullptr;
+  const QString caption = TreePathOf(node);
+  if (*shown)
+    if (TObjectWindow* existing = activateExisting(caption)) return existing;
+  TObjectWindow* window = createWindow(create, caption);
   if (!window) return nullptr;
-  window->setWindowTitle(caption);
   window->setTreeNode(item);
   *shown = true;
   repaintTree();
   show(window);
-  addMenuEntry(caption, MenuImageOf(window->windowKind()));
-  window->setListed(true);
-  window->setProperty(kListedCaptionProperty, caption);
+  list(window, MenuImageOf(window->windowKind()));
   if (strip_) {
     if (window->windowKind() == TWindowKind::Table) strip_->AddButton(caption, TmyBottomPanelManager::kTableKind);
     if (window->windowKind() == TWindowKind::Sql) strip_->AddButton(caption, TmyBottomPanelManager::kSqlKind);
@@ -144,22 +157,11 @@ TObjectWindow* TObjectWindowManager::OpenObjectWindow(TTreeItem* item, const TFa
 
 TObjectWindow* TObjectWindowManager::OpenDesignWindow(const QString& caption, const TFactory& create) {
   if (!area_) return nullptr;
-  if (QMdiSubWindow* sub = findWindow(caption)) {
-    ActivateWindow(caption);
-    return ObjectWindowOf(sub);
-  }
-  TObjectWindow* window = nullptr;
-  try {
-    window = create();
-  } catch (...) {
-    window = nullptr;
-  }
+  if (TObjectWindow* existing = activateExisting(caption)) return existing;
+  TObjectWindow* window = createWindow(create, caption);
   if (!window) return nullptr;
-  window->setWindowTitle(caption);
   show(window);
-  addMenuEntry(caption, ImgDatabase);
-  window->setListed(true);
-  window->setProperty(kListedCaptionProperty, caption);
+  list(window, ImgDatabase);
   return window;
 }
 

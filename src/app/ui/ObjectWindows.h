@@ -84,6 +84,12 @@ signals:
   void treeRepaintNeeded();
 
 private:
+  // The first window with that caption, activated; null when there is none.
+  TObjectWindow* activateExisting(const QString& caption);
+  // The factory's window with the caption; null when the factory failed or threw.
+  TObjectWindow* createWindow(const TFactory& create, const QString& caption);
+  // The Window-menu entry of a window, under its caption.
+  void list(TObjectWindow* window, int image);
   QMdiSubWindow* show(TObjectWindow* window);
   void windowClosing(TObjectWindow* window);
   void unlistedClosed(TObjectWindow* window);

@@ -112,9 +112,11 @@ void TfrmMain::createActions() {
   acSaveLayout = MakeAction(this, "acSaveLayout", QStringLiteral("Save layout"), QStringLiteral("document-save"));
   acAbout = MakeAction(this, "acAbout", QStringLiteral("About..."), QStringLiteral("help-about"));
   acClearHistory = MakeAction(this, "acClearHistory", QStringLiteral("Clear"), QStringLiteral("edit-clear-history"));
+  miAddServer = MakeAction(this, "miAddServer", QStringLiteral("Add server"), QStringLiteral("list-add"));
 
   connect(acOptions, &QAction::triggered, this, &TfrmMain::acOptionsExecute);
   connect(acAddServer, &QAction::triggered, this, &TfrmMain::acAddServerExecute);
+  connect(miAddServer, &QAction::triggered, acAddServer, &QAction::trigger);
   connect(acRemoveServer, &QAction::triggered, this, &TfrmMain::acRemoveServerExecute);
   connect(acEditServer, &QAction::triggered, this, &TfrmMain::acEditServerExecute);
   connect(acExitApp, &QAction::triggered, this, &QWidget::close);
@@ -158,7 +160,7 @@ void TfrmMain::createMenus() {
   pmMain = new QMenu(this);
   pmMain->setObjectName(QStringLiteral("pmMain"));
   pmMain->addAction(acClearHistory);
-  pmMain->addAction(acAddServer);
+  pmMain->addAction(miAddServer);
   pmMain->addAction(acRemoveServer);
   pmMain->addAction(acEditServer);
 }

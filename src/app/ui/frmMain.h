@@ -142,6 +142,9 @@ public:
   QAction* acSaveLayout = nullptr;
   QAction* acAbout = nullptr;
   QAction* acClearHistory = nullptr;
+  // The context menu's "Add server" entry: it runs acAddServer, but the menu shows and hides
+  // it by situation without touching the File menu's entry.
+  QAction* miAddServer = nullptr;
 
 protected:
   void closeEvent(QCloseEvent* event) override;

@@ -30,7 +30,7 @@ void TfrmMain::CreateStructurePopup() {
   if (treeUi_) return;
   treeUi_ = new TTreeInteraction(this, tvMain, pmMain, state_,
                                  {{QStringLiteral("Clear"), acClearHistory},
-                                  {QStringLiteral("Add server"), acAddServer},
+                                  {QStringLiteral("Add server"), miAddServer},
                                   {QStringLiteral("Remove server"), acRemoveServer},
                                   {QStringLiteral("Properties"), acEditServer}});
 }

@@ -170,26 +170,27 @@ void TfrmOptions::btnApplyClick() {
   TRegistry reg;
   if (!reg.OpenKey(RegOptionsKey, true)) return;
   TSettings& s = Settings();
-  s.Idiotic = cbIdioticMode->isChecked() ? 1 : 0;
-  reg.WriteInteger(QStringLiteral("Idiotic"), s.Idiotic);
-  s.SyntaxHighlight = cbSyntaxHighlight->isChecked() ? 1 : 0;
-  reg.WriteInteger(QStringLiteral("SyntaxHighlight"), s.SyntaxHighlight);
-  s.ExpandSql = cbExpand->isChecked() ? 1 : 0;
-  reg.WriteInteger(QStringLiteral("ExpandSql"), s.ExpandSql);
-  s.HideInactive = cbHide->isChecked() ? 1 : 0;
-  reg.WriteInteger(QStringLiteral("HideInactive"), s.HideInactive);
+  // Each control, in the dialog's order, into memory and into the store.
+  auto flag = [&reg](const QString& name, int& setting, const QCheckBox* box) {
+    setting = box->isChecked() ? 1 : 0;
+    reg.WriteInteger(name, setting);
+  };
+  auto text = [&reg](const QString& name, QString& setting, const QLineEdit* edit) {
+    setting = edit->text();
+    reg.WriteString(name, setting);
+  };
+  flag(QStringLiteral("Idiotic"), s.Idiotic, cbIdioticMode);
+  flag(QStringLiteral("SyntaxHighlight"), s.SyntaxHighlight, cbSyntaxHighlight);
+  flag(QStringLiteral("ExpandSql"), s.ExpandSql, cbExpand);
+  flag(QStringLiteral("HideInactive"), s.HideInactive, cbHide);
   s.HidePeriod = edPeriod->value();
   reg.WriteInteger(QStringLiteral("HidePeriod"), s.HidePeriod);
   s.PopupStruct = cbPopupStruct->isChecked();
   reg.WriteBool(QStringLiteral("PopupStruct"), s.PopupStruct);
-  s.KeyPrefix = edKeyPrefix->text();
-  reg.WriteString(QStringLiteral("KeyPrefix"), s.KeyPrefix);
-  s.ParamBegin = edParamStart->text();
-  reg.WriteString(QStringLiteral("ParamBegin"), s.ParamBegin);
-  s.ParamEnd = edParamEnd->text();
-  reg.WriteString(QStringLiteral("ParamEnd"), s.ParamEnd);
-  s.SQLFolder = txtSQLPath->text();
-  reg.WriteString(QStringLiteral("SQLFolder"), s.SQLFolder);
+  text(QStringLiteral("KeyPrefix"), s.KeyPrefix, edKeyPrefix);
+  text(QStringLiteral("ParamBegin"), s.ParamBegin, edParamStart);
+  text(QStringLiteral("ParamEnd"), s.ParamEnd, edParamEnd);
+  text(QStringLiteral("SQLFolder"), s.SQLFolder, txtSQLPath);
 }
 
 // Both close the dialog, which deletes itself.

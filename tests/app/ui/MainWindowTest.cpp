@@ -140,6 +140,12 @@ TEST_F(MainWindowTest, StatusBarPathPanelFollowsTheTreePanel) {
 
   m.tvMain->setCurrentIndex(m.tree().indexOf(m.tree().root()->child(0)));
   EXPECT_EQ(m.stbPath->text(), "Prod");
+  // An item deep in a branch that goes (the whole list is read again) leaves no path behind.
+  TTreeItem* table = addTable("S", "orders");
+  m.tvMain->setCurrentIndex(m.tree().indexOf(table));
+  EXPECT_EQ(m.stbPath->text(), "S.db.orders  (3)");
+  m.LoadServerList();
+  EXPECT_EQ(m.stbPath->text(), "");
 }
 
 TEST_F(MainWindowTest, HistoryLogRule) {
@@ -181,6 +187,22 @@ TEST_F(MainWindowTest, ContextMenuEntries) {
             (QStringList{"Refresh databases", "Create database", "Disconnect", "Remove server", "Flush privileges",
                          "Show status", "Show variables", "Flush hosts", "Show processlist", "Check ALL tables",
                          "User accounts", "Properties", "Expand all", "Collapse all"}));
+  // The File menu keeps its "Add server" whatever the context menu shows.
+  EXPECT_EQ(VisibleEntries(m.mnuFile), (QStringList{"Options", "Add server", "Exit"}));
+}
+
+TEST_F(MainWindowTest, ContextMenuAddServerRunsTheCommand) {
+  TfrmMain& m = build();
+  int asked = 0;
+  m.setServerDialog([&](const QString&, const TServerValues&) {
+    ++asked;
+    return std::optional<TServerValues>();
+  });
+  m.state().CurrentNode = m.tree().root();
+  m.PreparePopupMenu(false);
+  for (QAction* a : m.pmMain->actions())
+    if (a->isVisible() && a->text() == "Add server") a->trigger();
+  EXPECT_EQ(asked, 1);
 }
 
 TEST_F(MainWindowTest, AddServerThroughTheDialog) {
@@ -263,6 +285,13 @@ TEST_F(MainWindowTest, RegistrationDialog) {
   v.Compress = true;
   dlg.setValues(v);
   EXPECT_EQ(dlg.values(), v);
+  // The password shows as "*", also in a dialog over the main window with its style sheet.
+  TfrmMain& m = build();
+  TfrmAddServer over(&m);
+  over.setValues(v);
+  over.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(over.edPass->displayText(), "*");
 }
 
 TEST_F(MainWindowTest, AboutBox) {
