@@ -3,6 +3,7 @@
 #include "app/Prompt.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
@@ -18,6 +19,21 @@ bool g_noticeShown = false;
 // A keyring that asks the user to unlock it may take a while; one that hangs must not hang
 // the program.
 constexpr int kTimeoutMs = 60000;
+
+// The keyring is reached over the user's D-Bus session. Without one the client library would
+// start a bus of its own (and a keyring daemon behind it whose unlock prompt nobody may see),
+// so the keyring counts as out of reach at once.
+bool SessionBusConfigured() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+#else
+  return true;
+#endif
+}
+
+bool Reachable() { return g_enabled && SessionBusConfigured(); }
 
 TKeyringStatus statusOf(QKeychain::Error error) {
   switch (error) {
@@ -52,7 +68,7 @@ void TPasswordStore::setKeyringEnabled(bool enabled) { g_enabled = enabled; }
 bool TPasswordStore::keyringEnabled() { return g_enabled; }
 
 TKeyringStatus TPasswordStore::write(const QString& key, const QString& password) {
-  if (!g_enabled) return TKeyringStatus::Unavailable;
+  if (!Reachable()) return TKeyringStatus::Unavailable;
   QKeychain::WritePasswordJob job(service());
   job.setKey(key);
   job.setTextData(password);
@@ -60,7 +76,7 @@ TKeyringStatus TPasswordStore::write(const QString& key, const QString& password
 }
 
 TKeyringStatus TPasswordStore::read(const QString& key, QString* password) {
-  if (!g_enabled) return TKeyringStatus::Unavailable;
+  if (!Reachable()) return TKeyringStatus::Unavailable;
   QKeychain::ReadPasswordJob job(service());
   job.setKey(key);
   const TKeyringStatus status = run(job);
@@ -69,7 +85,7 @@ TKeyringStatus TPasswordStore::read(const QString& key, QString* password) {
 }
 
 TKeyringStatus TPasswordStore::remove(const QString& key) {
-  if (!g_enabled) return TKeyringStatus::Unavailable;
+  if (!Reachable()) return TKeyringStatus::Unavailable;
   QKeychain::DeletePasswordJob job(service());
   job.setKey(key);
   return run(job);

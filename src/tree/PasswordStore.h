@@ -1,8 +1,9 @@
 #pragma once
 // Remembered server passwords in the system keyring (the Secret Service on Linux, through
 // QtKeychain). Every call waits for the keyring's answer in a local event loop, so callers
-// use it like a plain function. Where no keyring can be reached the calls report Unavailable
-// and the caller falls back to the scrambled value in the settings store.
+// use it like a plain function. Where no keyring can be reached (also where the user has no
+// D-Bus session to reach it over) the calls report Unavailable and the caller falls back to the
+// scrambled value in the settings store.
 #include <QString>
 
 enum class TKeyringStatus { Ok, NotFound, Unavailable };

@@ -8,6 +8,7 @@
 #include "tree/Images.h"
 #include "tree/PasswordStore.h"
 #include "tree/Scramble.h"
+#include "tree/TreeFill.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeOps.h"
 
@@ -248,11 +249,7 @@ TEditServerResult EditServerProperties(TMainState& state, TTreeItem* serverItem,
   try {
     TMyConnection& conn = state.tmpConn();
     conn.setConnected(false);
-    conn.setServer(server->HostIP);
-    conn.setDatabase(QString());
-    conn.setUsername(server->HostUser);
-    conn.setPort(PortFromText(server->HostPort));
-    conn.setPassword(server->HostPass);
+    PointAtServer(conn, *server, QString());
     conn.setConnected(true);
   } catch (...) {
     return TEditServerResult::Saved;

@@ -6,6 +6,8 @@
 #include "tree/ServerRegistry.h"
 #include "tree/TreeModel.h"
 
+#include <QTemporaryDir>
+
 namespace {
 
 class KeyringTest : public RegistryFixture {
@@ -77,4 +79,42 @@ TEST_F(KeyringTest, LostKeyringEntryMeansAskingAgain) {
   auto* node = model.root()->child(0)->as<TServerNode>();
   EXPECT_EQ(node->HostPass, "");
   EXPECT_FALSE(node->RememberPass);
+}
+
+// Without a D-Bus session the keyring is out of reach at once: no bus or keyring daemon is
+// started behind the user's back, and the password falls back to the obfuscated form.
+TEST_F(RegistryFixture, WithoutASessionBusTheKeyringIsNotReached) {
+  // The session's address and runtime folder are put back whatever happens below.
+  struct TNoSessionBus {
+    QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir empty;
+    TNoSessionBus() {
+      qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+      qputenv("XDG_RUNTIME_DIR", empty.path().toUtf8());
+    }
+    ~TNoSessionBus() {
+      if (bus.isNull()) qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+      else qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+      if (runtime.isNull()) qunsetenv("XDG_RUNTIME_DIR");
+      else qputenv("XDG_RUNTIME_DIR", runtime);
+    }
+  } noBus;
+  TPasswordStore::setKeyringEnabled(true);
+
+  EXPECT_EQ(TPasswordStore::write("\\Servers\\00001", "pw"), TKeyringStatus::Unavailable);
+  TTreeModel model;
+  TServerValues v;
+  v.HostName = "NoBus";
+  v.HostIP = "h";
+  v.HostUser = "u";
+  v.HostPass = "pw";
+  v.RememberPass = true;
+  QString path;
+  ASSERT_EQ(AddServerRegistration(model, v, &path), TAddServerResult::Added);
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(path, false));
+  EXPECT_EQ(reg.ReadString("HostPass"), ScrambleText("pw"));
+  EXPECT_FALSE(reg.ReadBool("PassInKeyring"));
+  EXPECT_EQ(prompter.messages().size(), 1);
 }
