@@ -121,6 +121,28 @@ void ReopenTmpConn(TMainState& state, const TServerNode& server) {
   conn.setConnected(true);
 }
 
+namespace {
+
+// One statement of Create or Drop database on tmpConn pointed afresh at the server. False,
+// after the message, when tmpConn cannot connect or the server refuses the statement.
+bool ExecOnServer(TMainState& state, const TServerNode& server, const QString& sql) {
+  try {
+    ReopenTmpConn(state, server);
+  } catch (const EMyError&) {
+    ShowError(QStringLiteral("Can't connect to mysql database!"));
+    return false;
+  }
+  try {
+    state.tmpConn().ExecSQL(sql);
+    return true;
+  } catch (const EMyError& e) {
+    ShowError(ErrorText(e));
+    return false;
+  }
+}
+
+}  // namespace
+
 // --- Create database ---
 
 void acCreateDatabaseExecute(TMainState& state) {
@@ -136,18 +158,8 @@ void acCreateDatabaseExecute(TMainState& state) {
     ShowMessage(QStringLiteral("Empty name or illegal character in name!!"));
     return;
   }
-  try {
-    ReopenTmpConn(state, *serverItem->as<TServerNode>());
-  } catch (const EMyError&) {
-    ShowError(QStringLiteral("Can't connect to mysql database!"));
+  if (!ExecOnServer(state, *serverItem->as<TServerNode>(), QStringLiteral("create database if not exists ") + QuoteName(name)))
     return;
-  }
-  try {
-    state.tmpConn().ExecSQL(QStringLiteral("create database if not exists ") + QuoteName(name));
-  } catch (const EMyError& e) {
-    ShowError(ErrorText(e));
-    return;
-  }
   // A database that was already there keeps its one item.
   if (!HasChildWithText(serverItem, name)) AddDatabaseNode(state, serverItem, name);
 }
@@ -159,18 +171,9 @@ void acDropDatabaseExecute(TMainState& state) {
   TTreeItem* serverItem = FindServerNode(dbItem);
   if (!dbItem || !serverItem) return;
   if (!Confirm(QStringLiteral("You are going to drop the database! Are you sure?"))) return;
-  try {
-    ReopenTmpConn(state, *serverItem->as<TServerNode>());
-  } catch (const EMyError&) {
-    ShowError(QStringLiteral("Can't connect to mysql database!"));
+  if (!ExecOnServer(state, *serverItem->as<TServerNode>(),
+                    QStringLiteral("drop database if exists ") + QuoteName(dbItem->as<TDatabaseNode>()->Name)))
     return;
-  }
-  try {
-    state.tmpConn().ExecSQL(QStringLiteral("drop database if exists ") + QuoteName(dbItem->as<TDatabaseNode>()->Name));
-  } catch (const EMyError& e) {
-    ShowError(ErrorText(e));
-    return;
-  }
   state.tree().deleteItem(dbItem);
 }
 

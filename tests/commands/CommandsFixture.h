@@ -88,6 +88,14 @@ protected:
   static bool databaseExists(const QString& db) {
     return !TestServer::get().column("select SCHEMA_NAME from information_schema.SCHEMATA where SCHEMA_NAME = '" + db + "'").isEmpty();
   }
+  // A connection of the test's own to the test server, without a default database.
+  static void pointAtTestServer(TMyConnection& conn) {
+    const TestServer& ts = TestServer::get();
+    conn.setServer(ts.host);
+    conn.setPort(ts.port);
+    conn.setUsername(ts.user);
+    conn.setPassword(ts.password);
+  }
   static QString count(const QString& db, const QString& table) {
     return TestServer::get().value("select count(*) from " + QuoteIdent(db) + "." + QuoteIdent(table));
   }

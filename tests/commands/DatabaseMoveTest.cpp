@@ -105,10 +105,7 @@ TEST_F(DatabaseMove, TableThatCannotMoveStaysWithItsTriggers) {
   };
   const TestServer& ts = TestServer::get();
   TMyConnection like;
-  like.setServer(ts.host);
-  like.setPort(ts.port);
-  like.setUsername(ts.user);
-  like.setPassword(ts.password);
+  pointAtTestServer(like);
   for (const MoveCase& c : cases) {
     fresh("tdb_cmd_mv_from", {"create table t (id int)", "insert into t values (1)",
                               "create trigger tr before insert on t for each row set new.id = new.id + 1",
@@ -130,11 +127,7 @@ TEST_F(DatabaseMove, ObjectsOfADatabase) {
                          "create trigger tr before insert on t for each row set new.id = 1", "create procedure p() select 1",
                          "create function f() returns int return 1", "create event e on schedule every 1 hour disable do select 1"});
   TMyConnection conn;
-  const TestServer& ts = TestServer::get();
-  conn.setServer(ts.host);
-  conn.setPort(ts.port);
-  conn.setUsername(ts.user);
-  conn.setPassword(ts.password);
+  pointAtTestServer(conn);
   QStringList objects = DatabaseObjects(conn, "tdb_cmd_objs");
   objects.sort();
   EXPECT_EQ(objects, (QStringList{"event e", "function f", "procedure p", "table t", "trigger tr", "view v"}));

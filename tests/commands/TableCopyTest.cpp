@@ -28,12 +28,12 @@ protected:
     fresh(kDst);
   }
 
-  // Copy on the source table t.
-  void copySource() {
+  // Copy on a table of the source database (t unless told).
+  void copySource(const QString& table = QStringLiteral("t")) {
     src = tablesOf(kSrc);
     ASSERT_TRUE(src);
-    state.CurrentNode = tableItem(src, "t");
-    ASSERT_TRUE(state.CurrentNode);
+    state.CurrentNode = tableItem(src, table);
+    ASSERT_TRUE(state.CurrentNode) << table.toStdString();
     acCopyExecute(state);
     EXPECT_TRUE(state.Copied);
     EXPECT_EQ(state.CopyKind, TCopyKind::Table);
@@ -45,11 +45,7 @@ protected:
   }
   static QString createOf(const QString& db, const QString& table) {
     TMyConnection c;
-    const TestServer& ts = TestServer::get();
-    c.setServer(ts.host);
-    c.setPort(ts.port);
-    c.setUsername(ts.user);
-    c.setPassword(ts.password);
+    pointAtTestServer(c);
     TMyQuery q(&c);
     q.Open("show create table `" + db + "`.`" + table + "`");
     QString text = q.cellText(0, 1);
@@ -120,10 +116,7 @@ TEST_F(TableCopy, OddNamesArePastedUnderTheirFreeName) {
   const TestServer& ts = TestServer::get();
   ts.exec({"create table " + QuoteIdent(odd) + " (`we``ird` int)", "insert into " + QuoteIdent(odd) + " values (1), (2)"}, kSrc);
   ts.exec("create table " + QuoteIdent(odd) + " (y int)", kDst);
-  src = tablesOf(kSrc);
-  state.CurrentNode = tableItem(src, odd);
-  ASSERT_TRUE(state.CurrentNode);
-  acCopyExecute(state);
+  copySource(odd);
   destination();
   prompter.answer(TAnswer::No);
   acPasteExecute(state);
@@ -137,9 +130,7 @@ TEST_F(TableCopy, ExistenceTestMatchesExactly) {
   // A source named a_b and a destination holding axb: a_b does not exist there.
   TestServer::get().exec({"create table a_b (id int)", "insert into a_b values (1)"}, kSrc);
   TestServer::get().exec({"create table axb (id int)", "insert into axb values (5), (6)"}, kDst);
-  src = tablesOf(kSrc);
-  state.CurrentNode = tableItem(src, "a_b");
-  acCopyExecute(state);
+  copySource("a_b");
   destination();
   acPasteExecute(state);
   EXPECT_TRUE(prompter.questions().isEmpty());
@@ -202,9 +193,7 @@ TEST_F(TableCopy, PasteTableWithGeneratedAndInvisibleColumns) {
                           "p int as (a + 1) persistent)",
                           "insert into g (a, kept) values (1, 7), (2, 8)"},
                          kSrc);
-  src = tablesOf(kSrc);
-  state.CurrentNode = tableItem(src, "g");
-  acCopyExecute(state);
+  copySource("g");
   destination();
   acPasteExecute(state);
   EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
@@ -217,10 +206,7 @@ TEST_F(TableCopy, ACopiedViewIsRefused) {
   const TestServer& ts = TestServer::get();
   ts.exec("create view tv as select * from t", kSrc);
   ts.exec({"create table tv (x int)", "insert into tv values (1)"}, kDst);
-  src = tablesOf(kSrc);
-  state.CurrentNode = tableItem(src, "tv");
-  ASSERT_TRUE(state.CurrentNode);
-  acCopyExecute(state);
+  copySource("tv");
   for (const TAnswer answer : {TAnswer::Yes, TAnswer::No}) {
     destination();
     prompter.clear();
