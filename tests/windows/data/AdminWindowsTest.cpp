@@ -280,6 +280,13 @@ TEST_F(AdminWindowsTest, RepairOfTwoSelectedTablesSendsOneStatement) {
   state().CurrentNode = other;
 
   Settings().Idiotic = 1;
+  // No: nothing is sent, no window.
+  const int windowsBefore = int(main->mdiArea->subWindowList().size());
+  prompter.answer(TAnswer::No);
+  EXPECT_TRUE(statementsDuring([&] { check->acRepairTable->trigger(); }).filter("repair").isEmpty());
+  EXPECT_EQ(main->mdiArea->subWindowList().size(), windowsBefore);
+  prompter.clear();
+
   prompter.answer(TAnswer::Yes);
   const QStringList sent = statementsDuring([&] { check->acRepairTable->trigger(); });
   EXPECT_EQ(prompter.questions(), QStringList({"You are going to repair selected tables!\r\n\r\nAre you sure?"}));

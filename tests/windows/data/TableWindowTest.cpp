@@ -531,7 +531,7 @@ TEST_F(TableWindowTest, BlobViewerLeavesAnUntouchedValueAloneAndReportsARefusalO
   EXPECT_EQ(w->model().cellText(0, 2), "refused");
 }
 
-TEST_F(TableWindowTest, ReloadOfADroppedTableReportsTheServerAndKeepsTheEditButtonTrue) {
+TEST_F(TableWindowTest, ReloadOfADroppedTableShowsTheServersMessageAndAnEmptyGrid) {
   TfrmTable* w = open();
   w->setEditing(true);
   server().exec("rename table customers to customers_gone", kDb);
