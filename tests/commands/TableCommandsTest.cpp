@@ -161,6 +161,27 @@ TEST_F(TableCommands, ChangeTableType) {
   EXPECT_EQ(captions(tables), (QStringList{"a  (3)", "b  (1)"}));
 }
 
+TEST_F(TableCommands, ReloadTable) {
+  TTreeItem* a = select("a");
+  const int recNum = a->as<TTableNode>()->RecNum;
+  TestServer::get().exec("insert into a values (4), (5)", kDb);
+  // The connection's default database was changed meanwhile: the table of the item is counted.
+  fresh("tdb_cmd_other", {"create table a (id int)"});
+  DatabaseNodeOf(a)->ExecSilent("use tdb_cmd_other");
+  prompter.clear();
+  StatementLog log;
+  acReloadTableExecute(state);
+  EXPECT_EQ(log.statements, (QStringList{"use `tdb_cmd_tables`", "select COUNT(*) from `a`"}));
+  EXPECT_EQ(a->text(), "a  (5)");
+  EXPECT_EQ(a->as<TTableNode>()->RecNum, recNum);
+
+  // A table dropped meanwhile shows "unknown", and nothing is said.
+  TestServer::get().exec("drop table a", kDb);
+  acReloadTableExecute(state);
+  EXPECT_EQ(a->text(), "a  (unknown)");
+  EXPECT_TRUE(prompter.shown.empty()) << prompter.lastMessage().toStdString();
+}
+
 TEST_F(TableCommands, CommandsOnOtherItemsDoNothing) {
   state.CurrentNode = tables;
   prompter.clear();

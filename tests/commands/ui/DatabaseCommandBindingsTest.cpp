@@ -73,6 +73,27 @@ TEST_F(DatabaseCommandBindings, CreateAllThroughTheDialog) {
   EXPECT_EQ(databaseItems().count("tdb_cmd_ui1"), 1);
 }
 
+// A server that cannot be reached: the error goes to the program's error display, and the
+// databases are not listed again.
+TEST_F(DatabaseCommandBindings, CreateAllOnAnUnreachableServer) {
+  auto node = std::make_unique<TServerNode>();
+  node->HostIP = "127.0.0.1";
+  node->HostPort = "1";
+  node->HostUser = "root";
+  node->HasForceNode = true;
+  TTreeItem* nowhere = tree().addChild(tree().root(), "nowhere", std::move(node), ImgServer);
+  state.CurrentNode = nowhere;
+  prompter.clear();
+  StatementLog log;
+  pressWhenShown(dialog->btnOk, "tdb_cmd_nowhere");
+  cm->entry("Create all databases")->trigger();
+  ASSERT_EQ(prompter.messages().size(), 1);
+  EXPECT_FALSE(prompter.messages()[0].isEmpty());
+  EXPECT_TRUE(log.statements.isEmpty());
+  EXPECT_TRUE(nowhere->as<TServerNode>()->HasForceNode);
+  EXPECT_FALSE(dialog->isVisible());
+}
+
 TEST_F(DatabaseCommandBindings, TableEntries) {
   fresh("tdb_cmd_ui2", {"create table t (id int) engine=InnoDB", "insert into t values (1)"});
   TTreeItem* tables = tablesOf("tdb_cmd_ui2");
