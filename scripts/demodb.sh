@@ -13,6 +13,35 @@ running() { [ -f "$DEMO_DIR/mariadb.pid" ] && kill -0 "$(cat "$DEMO_DIR/mariadb.
 
 port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
+free_port() {
+  local p
+  for _ in $(seq 1 200); do
+    p=$((20000 + RANDOM % 30000))
+    if port_free "$p"; then echo "$p"; return 0; fi
+  done
+  fail "No free port found for the demo server"
+}
+
+# The server is asked to shut down and given a minute for it (it keeps its data).
+stop_server() {
+  if running; then
+    pid=$(cat "$DEMO_DIR/mariadb.pid")
+    kill "$pid"
+    for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+    echo "The demo server (process $pid) is still shutting down." >&2
+  fi
+}
+
+# fail <message> [log file]: the message, the end of the log, and exit.
+fail() {
+  echo "$1." >&2
+  if [ -n "${2:-}" ] && [ -f "$2" ]; then
+    echo "--- last lines of $2:" >&2
+    tail -n 20 "$2" >&2
+  fi
+  exit 1
+}
+
 case "${1:-}" in
   start)
     if running; then echo "Demo server already running."; exit 0; fi
@@ -21,47 +50,58 @@ case "${1:-}" in
     fresh=0
     if [ ! -d "$DEMO_DIR/data/mysql" ]; then
       fresh=1
+      # A first start that does not get as far as the loaded demo database leaves nothing
+      # behind, so that the next start begins afresh.
+      trap 'stop_server; rm -rf "$DEMO_DIR/data"' EXIT
       rm -rf "$DEMO_DIR/data"
       umask 077
       head -c 18 /dev/urandom | base64 | tr -d '/+=' >"$DEMO_DIR/password"
       umask 022
       mariadb-install-db --no-defaults --datadir="$DEMO_DIR/data" "${user_opt[@]}" \
-        --auth-root-authentication-method=normal --skip-test-db >"$DEMO_DIR/install.log" 2>&1
+        --auth-root-authentication-method=normal --skip-test-db >"$DEMO_DIR/install.log" 2>&1 \
+        || fail "Could not set up the demo server's data folder" "$DEMO_DIR/install.log"
     fi
+    # 3307 when it is free, otherwise a free port picked at random; a port taken between the
+    # check and the start is given up for another one.
     port=3307
-    port_free "$port" || port=$((20000 + RANDOM % 30000))
-    /usr/sbin/mariadbd --no-defaults "${user_opt[@]}" --datadir="$DEMO_DIR/data" --port="$port" \
-      --bind-address=127.0.0.1 --socket="$DEMO_DIR/mariadb.sock" --pid-file="$DEMO_DIR/mariadb.pid" \
-      --log-error="$DEMO_DIR/error.log" --local-infile=1 --skip-log-bin --skip-name-resolve \
-      --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci >/dev/null 2>&1 &
-    for _ in $(seq 1 300); do
-      [ -S "$DEMO_DIR/mariadb.sock" ] && break
-      sleep 0.1
+    for _ in 1 2 3; do
+      port_free "$port" || port=$(free_port)
+      /usr/sbin/mariadbd --no-defaults "${user_opt[@]}" --datadir="$DEMO_DIR/data" --port="$port" \
+        --bind-address=127.0.0.1 --socket="$DEMO_DIR/mariadb.sock" --pid-file="$DEMO_DIR/mariadb.pid" \
+        --log-error="$DEMO_DIR/error.log" --local-infile=1 --skip-log-bin --skip-name-resolve \
+        --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci >/dev/null 2>&1 &
+      server_pid=$!
+      for _ in $(seq 1 300); do
+        [ -S "$DEMO_DIR/mariadb.sock" ] && running && break
+        kill -0 "$server_pid" 2>/dev/null || break
+        sleep 0.1
+      done
+      running && break
+      port=$(free_port)
     done
+    running || fail "The demo server did not start" "$DEMO_DIR/error.log"
     password=$(cat "$DEMO_DIR/password")
     if [ "$fresh" = 1 ]; then
       for _ in $(seq 1 100); do
         mariadb --no-defaults -uroot --socket="$DEMO_DIR/mariadb.sock" -e "select 1" >/dev/null 2>&1 && break
         sleep 0.1
       done
-      mariadb --no-defaults -uroot --socket="$DEMO_DIR/mariadb.sock" <<SQL
+      mariadb --no-defaults -uroot --socket="$DEMO_DIR/mariadb.sock" <<SQL || fail "Could not set the demo server's root password"
 ALTER USER 'root'@'localhost' IDENTIFIED BY '$password';
 CREATE USER IF NOT EXISTS 'root'@'127.0.0.1';
 ALTER USER 'root'@'127.0.0.1' IDENTIFIED BY '$password';
 GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
 FLUSH PRIVILEGES;
 SQL
-      mariadb --no-defaults -uroot -p"$password" -h127.0.0.1 -P"$port" <scripts/demo/shop.sql
+      mariadb --no-defaults -uroot -p"$password" -h127.0.0.1 -P"$port" <scripts/demo/shop.sql \
+        || fail "Could not load the demo database (scripts/demo/shop.sql)"
+      trap - EXIT
     fi
     printf 'TRELLISA_DEMO_PORT=%s\n' "$port" >"$DEMO_DIR/server.env"
     echo "Demo server running on 127.0.0.1:$port (data in $DEMO_DIR/data)"
     ;;
   stop)
-    if running; then
-      pid=$(cat "$DEMO_DIR/mariadb.pid")
-      kill "$pid"
-      for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    fi
+    stop_server
     ;;
   *)
     echo "usage: $0 start|stop" >&2
