@@ -251,6 +251,8 @@ struct ServerTarget : TSqlConnectionTarget {
 struct SqlRunServer : ::testing::Test {
   ScriptedPrompter prompts;
   TMyConnection conn;
+  ServerTarget target{&conn};
+  TSqlRun run{target};
   void SetUp() override {
     const TestServer& s = TestServer::get();
     s.freshDatabase("tdb_sql_run");
@@ -259,15 +261,13 @@ struct SqlRunServer : ::testing::Test {
     conn.setUsername(s.user);
     conn.setPassword(s.password);
     conn.setDatabase("tdb_sql_run");
+    run.setWorkingDatabase("tdb_sql_run");
     THistoryLog::instance().clear();
   }
 };
 
 TEST_F(SqlRunServer, AffectedRowsAreTheRealCount) {
-  ServerTarget target(&conn);
-  TSqlRun run(target);
   run.setCaption("SQL");
-  run.setWorkingDatabase("tdb_sql_run");
   run.Execute({"create table t (id int);", "insert into t values (1),(2),(3);",
                "update t set id = id + 10 where id > 1;", "select * from t order by id"},
               {});
@@ -281,9 +281,6 @@ TEST_F(SqlRunServer, AffectedRowsAreTheRealCount) {
 }
 
 TEST_F(SqlRunServer, AnEmptyFirstStatementFails) {
-  ServerTarget target(&conn);
-  TSqlRun run(target);
-  run.setWorkingDatabase("tdb_sql_run");
   run.Execute({"; create table never (x int)"}, {});
   ASSERT_EQ(prompts.messages().size(), 1);
   EXPECT_TRUE(prompts.lastMessage().startsWith("Transaction: ERROR!\r\n\r\n"));
@@ -292,8 +289,6 @@ TEST_F(SqlRunServer, AnEmptyFirstStatementFails) {
 }
 
 TEST_F(SqlRunServer, AWorkingDatabaseThatIsGoneStartsNoRun) {
-  ServerTarget target(&conn);
-  TSqlRun run(target);
   run.setWorkingDatabase("tdb_sql_missing");
   run.Execute({"select 1"}, {});
   ASSERT_EQ(prompts.messages().size(), 1);

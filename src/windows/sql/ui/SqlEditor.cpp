@@ -149,26 +149,47 @@ QStringList TSqlEditor::textLines() const {
   return t.split(u'\n');
 }
 
-void TSqlEditor::setPlainText(const QString& text, bool loaded) {
+namespace {
+QString UnixLineEnds(const QString& text) {
   QString t = text;
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   t.replace(u'\r', u'\n');
-  tracking_ = !loaded;
-  setText(t);
-  tracking_ = true;
-  if (loaded) {
-    SendScintilla(SCI_EMPTYUNDOBUFFER);
-    clearChangeMarks();
+  return t;
+}
+}  // namespace
+
+void TSqlEditor::setPlainText(const QString& text, bool loaded) {
+  if (!loaded) {
+    replaceText(UnixLineEnds(text), /*keepBreakpoints=*/false);
+    setCursorPosition(0, 0);
+    return;
   }
+  tracking_ = false;
+  setText(UnixLineEnds(text));  // also empties the undo history
+  tracking_ = true;
+  markerDeleteAll(kMarkBreakpoint);
+  clearChangeMarks();
 }
 
 void TSqlEditor::setTextLines(const QStringList& lines, bool loaded) { setPlainText(lines.join(u'\n'), loaded); }
+
+void TSqlEditor::replaceText(const QString& text, bool keepBreakpoints) {
+  const QSet<int> kept = keepBreakpoints ? breakpoints() : QSet<int>();
+  beginUndoAction();
+  selectAll(true);
+  replaceSelectedText(text);
+  endUndoAction();
+  // The lines that were replaced took their marks along to the first line.
+  markerDeleteAll(kMarkBreakpoint);
+  for (int line : kept)
+    if (line < QsciScintilla::lines() && !this->text(line).trimmed().isEmpty()) markerAdd(line, kMarkBreakpoint);
+}
 
 void TSqlEditor::replaceLinesInPlace(const QStringList& lines) {
   int line = 0, index = 0;
   getCursorPosition(&line, &index);
   const int first = firstVisibleLine();
-  setTextLines(lines);
+  replaceText(lines.join(u'\n'), /*keepBreakpoints=*/true);
   setCursorPosition(qMin(line, QsciScintilla::lines() - 1), 0);
   setFirstVisibleLine(first);
 }

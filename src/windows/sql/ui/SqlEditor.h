@@ -22,12 +22,14 @@ public:
 
   // The text as lines (line breaks of any kind; the editor keeps "\n").
   QStringList textLines() const;
-  // Replaces the text. loaded: the text counts as unchanged (no change marks, no undo back to
-  // the previous text), as when a window opens.
+  // Replaces the text (breakpoints go) as one step Undo takes back, the caret at the start.
+  // loaded: the text counts as unchanged (no change marks, no undo back to the previous text),
+  // as when a window opens.
   void setTextLines(const QStringList& lines, bool loaded = false);
   void setPlainText(const QString& text, bool loaded = false);
-  // Replaces the lines (an undoable step) keeping the view: the same first visible line, the
-  // caret at the start of its line.
+  // Replaces the lines as one step Undo takes back, keeping the view (the same first visible
+  // line, the caret at the start of its line) and the breakpoints of lines that still hold
+  // text.
   void replaceLinesInPlace(const QStringList& lines);
 
   // --- breakpoints
@@ -67,6 +69,7 @@ private:
   void textModified(int position, int modificationType, const char* text, int length, int linesAdded, int line,
                     int foldNow, int foldPrev, int token, int annotationLinesAdded);
   void applyChangeMarks();
+  void replaceText(const QString& text, bool keepBreakpoints);
   void updateNumberMargin();
 
   QsciLexerSQL* lexer_ = nullptr;

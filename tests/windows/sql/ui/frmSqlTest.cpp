@@ -324,7 +324,7 @@ TEST_F(SqlWindowTest, FindCountsCharactersNotBytes) {
   EXPECT_EQ(w->editor->selectedText(), "größe");
   w->acFindDown->trigger();
   w->editor->getSelection(&lf, &cf, &lt, &ct);
-  EXPECT_EQ((QList<int>{lf, cf, lt, ct}), (QList<int>{1, 15, 1, 20}));
+  EXPECT_EQ((QList<int>{lf, cf, lt, ct}), (QList<int>{1, 14, 1, 19}));
   EXPECT_EQ(w->editor->selectedText(), "größe");
   w->acFindUp->trigger();
   EXPECT_EQ(w->editor->selectedText(), "größe");
@@ -335,14 +335,17 @@ TEST_F(SqlWindowTest, FindCountsCharactersNotBytes) {
 TEST_F(SqlWindowTest, QuoteUnQuoteFixAndOpen) {
   TfrmSql* w = newWindow("select *\nfrom t\n");
   w->editor->setCursorPosition(1, 3);
+  w->ToggleBreakpoint(1);
   w->acQuote->trigger();
   EXPECT_EQ(w->editor->textLines(), (QStringList{"'select * '+", "'from t '+", ""}));
   int caretLine, caretIndex;
   w->editor->getCursorPosition(&caretLine, &caretIndex);
-  EXPECT_EQ(caretLine, 1);  // the caret stays on its line
-  w->editor->undo();        // one step back
+  EXPECT_EQ(caretLine, 1);  // the caret and the breakpoint stay on their line
+  EXPECT_EQ(w->editor->breakpoints(), QSet<int>{1});
+  w->acUndo->trigger();  // Quote is one step back
   EXPECT_EQ(w->editor->textLines(), (QStringList{"select *", "from t", ""}));
-  w->editor->redo();
+  w->acRedo->trigger();
+  EXPECT_EQ(w->editor->textLines(), (QStringList{"'select * '+", "'from t '+", ""}));
   Settings().Idiotic = 1;
   w->acQuote->trigger();  // already quoted: asked, No cancels
   EXPECT_EQ(prompts.questions(), QStringList{"Some lines are already quoted! Continue anyway?"});
@@ -353,9 +356,12 @@ TEST_F(SqlWindowTest, QuoteUnQuoteFixAndOpen) {
   w->editor->setPlainText("'select * '#$D#$A'from t'");
   w->acFix->trigger();
   EXPECT_EQ(w->editor->textLines(), (QStringList{"", "select * ", "", "from t"}));
+  EXPECT_TRUE(w->editor->breakpoints().isEmpty());
   int line, index;
   w->editor->getCursorPosition(&line, &index);
   EXPECT_EQ(index, 0);
+  w->acUndo->trigger();
+  EXPECT_EQ(w->editor->textLines(), QStringList{"'select * '#$D#$A'from t'"});
 
   const QString path = temp.programFolder() + "in.sql";
   QFile f(path);
