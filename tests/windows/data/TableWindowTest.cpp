@@ -9,6 +9,7 @@
 #include "windows/data/ui/DataGrid.h"
 #include "windows/data/ui/DataNavigator.h"
 #include "windows/data/ui/DataToolbars.h"
+#include "windows/data/ui/FilterLine.h"
 #include "windows/data/ui/FilterPopup.h"
 #include "tree/TreeDispatch.h"
 #include "windows/data/ui/TableWindows.h"
@@ -211,6 +212,16 @@ TEST_F(TableWindowTest, FilterFromTheDropDownSurvivesReloadThroughTheFilterFile)
   w->acFilterExecute();
   EXPECT_EQ(w->filterText(), "name in (\"Ann\", \"Cid\") and id > 3");
   EXPECT_EQ(w->statusText(), "1");
+  // A narrow window keeps the filter text in sight: the buttons lose their captions.
+  auto* line = w->findChild<TFilterLine*>();
+  ASSERT_NE(line, nullptr);
+  main->show();
+  for (int width : {200, 700}) {
+    frameOf(w)->resize(width, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(line->captionsShown(), line->width() >= TFilterLine::kCaptionsMinWidth) << width;
+    EXPECT_EQ(line->captionsShown(), width == 700);
+  }
   w->clearFilter();
   EXPECT_FALSE(w->filterLineVisible());
   EXPECT_EQ(w->statusText(), "5");

@@ -9,6 +9,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // A click anywhere on a value checks or unchecks it, not only a click on its box.
@@ -76,7 +78,10 @@ TFilterPopup::TFilterPopup(const QString& column, const QStringList& values, con
   buttons->addStretch();
   buttons->addWidget(ok);
   layout->addLayout(buttons);
-  resize(260, 320);
+  // As high as its values need, up to fourteen rows (a few values make a short list).
+  const int rowHeight = list_->count() > 0 ? list_->sizeHintForRow(0) : fontMetrics().height() + 4;
+  list_->setFixedHeight(std::clamp(int(list_->count()), 3, 14) * rowHeight + 2 * list_->frameWidth() + 2);
+  resize(260, sizeHint().height());
 
   connect(search_, &QLineEdit::textChanged, this, &TFilterPopup::narrow);
   connect(list_, &QListWidget::itemActivated, this, [](QListWidgetItem* item) {

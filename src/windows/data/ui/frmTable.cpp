@@ -10,13 +10,13 @@
 #include "windows/data/ui/DataGrid.h"
 #include "windows/data/ui/DataNavigator.h"
 #include "windows/data/ui/DataToolbars.h"
+#include "windows/data/ui/FilterLine.h"
 #include "windows/data/ui/FilterPopup.h"
 #include "windows/data/ui/frmFilterCondition.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -25,7 +25,6 @@
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -146,40 +145,10 @@ void TfrmTable::createLayout() {
     if (PrepareGridMenu()) pmGrid->exec(grid_->viewport()->mapToGlobal(pos));
   });
 
-  // The filter line: the readable filter and its clear button.
-  filterLine_ = new QWidget(this);
-  filterLine_->setObjectName(QStringLiteral("filterLine"));
-  filterLine_->setAutoFillBackground(true);
-  QPalette pal = filterLine_->palette();
-  pal.setColor(QPalette::Window, QColor(255, 248, 220));
-  filterLine_->setPalette(pal);
-  auto* fl = new QHBoxLayout(filterLine_);
-  fl->setContentsMargins(6, 2, 2, 2);
-  fl->setSpacing(6);
-  auto* icon = new QLabel(filterLine_);
-  icon->setPixmap(ActionIcon(QStringLiteral("view-filter")).pixmap(16, 16));
-  fl->addWidget(icon);
-  filterLabel_ = new QLabel(filterLine_);
-  filterLabel_->setObjectName(QStringLiteral("lblFilter"));
-  filterLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  filterLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  fl->addWidget(filterLabel_, 1);
-  auto* edit = new QToolButton(filterLine_);
-  edit->setText(QStringLiteral("Edit..."));
-  edit->setAutoRaise(true);
-  edit->setToolTip(QStringLiteral("Change the condition of the focused column"));
-  connect(edit, &QToolButton::clicked, this, &TfrmTable::acFilterExecute);
-  fl->addWidget(edit);
-  auto* clear = new QToolButton(filterLine_);
-  clear->setObjectName(QStringLiteral("btnClearFilter"));
-  clear->setIcon(ActionIcon(QStringLiteral("edit-clear")));
-  clear->setText(QStringLiteral("Clear filter"));
-  clear->setToolTip(QStringLiteral("Clear filter"));
-  clear->setAutoRaise(true);
-  clear->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  connect(clear, &QToolButton::clicked, this, &TfrmTable::clearFilter);
-  fl->addWidget(clear);
-  filterLine_->hide();
+  // The filter line: the readable filter, its edit and clear buttons.
+  filterLine_ = new TFilterLine(this);
+  connect(filterLine_, &TFilterLine::editRequested, this, &TfrmTable::acFilterExecute);
+  connect(filterLine_, &TFilterLine::clearRequested, this, &TfrmTable::clearFilter);
   layout->addWidget(filterLine_);
 
   auto* status = new QStatusBar(this);
@@ -376,12 +345,7 @@ QString TfrmTable::filterText() const { return model_.filter().text(); }
 
 bool TfrmTable::filterLineVisible() const { return !filterLine_->isHidden(); }
 
-void TfrmTable::updateFilterLine() {
-  const QString text = model_.filter().text();
-  filterLabel_->setText(text);
-  filterLabel_->setToolTip(text);
-  filterLine_->setVisible(!text.isEmpty());
-}
+void TfrmTable::updateFilterLine() { filterLine_->setFilterText(model_.filter().text()); }
 
 QWidget* TfrmTable::showFilterDropDown(int column) {
   if (column < 0 || column >= model_.columnCount()) return nullptr;

@@ -30,6 +30,7 @@ class QMenu;
 class TDataGrid;
 class TDataNavigator;
 class TDataToolbars;
+class TFilterLine;
 class TMainState;
 class TObjectWindowManager;
 class TTableNode;
@@ -185,8 +186,7 @@ private:
   TDataToolbars* toolbars_ = nullptr;
   TDataGrid* grid_ = nullptr;
   TDataNavigator* navigator_ = nullptr;
-  QWidget* filterLine_ = nullptr;
-  QLabel* filterLabel_ = nullptr;
+  TFilterLine* filterLine_ = nullptr;
   QLabel* statusLabel_ = nullptr;
   bool textViewer_ = false;
   bool returningToPending_ = false;
