@@ -375,7 +375,8 @@ TEST_F(DatabaseCommands, RenameCancelled) {
 // --- Empty database ---
 
 TEST_F(DatabaseCommands, EmptyDatabaseKeepsEveryTable) {
-  fresh("tdb_cmd_empty",
+  const QString db = "tdb_cmd_em`pty ö.%_";
+  fresh(db,
         {"create table parent (id int primary key) engine=InnoDB",
          "create table child (id int primary key auto_increment, parent_id int, "
          "constraint fk_parent foreign key (parent_id) references parent (id)) engine=InnoDB",
@@ -385,29 +386,29 @@ TEST_F(DatabaseCommands, EmptyDatabaseKeepsEveryTable) {
          "create trigger tr after insert on m for each row insert into log values (new.id)",
          "insert into parent values (1), (2)", "insert into child (parent_id) values (1), (2)",
          "insert into `my tab` values (1, 'x')", "insert into m values (5)",
-         "create view v as select * from parent"});
-  TTreeItem* tables = tablesOf("tdb_cmd_empty");
+         "create view v as select * from parent", "create view vv as select count(*) as n from v"});
+  TTreeItem* tables = tablesOf(db);
   ASSERT_TRUE(tables);
   state.CurrentNode = tables->parentItem();
   acEmptyDatabaseExecute(state);
 
   EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
-  EXPECT_EQ(tablesOnServer("tdb_cmd_empty"), (QStringList{"child", "log", "m", "my tab", "parent", "v"}));
-  for (const QString t : {"child", "log", "m", "my tab", "parent"}) EXPECT_EQ(count("tdb_cmd_empty", t), "0") << t.toStdString();
+  EXPECT_EQ(tablesOnServer(db), (QStringList{"child", "log", "m", "my tab", "parent", "v", "vv"}));
+  for (const QString t : {"child", "log", "m", "my tab", "parent"}) EXPECT_EQ(count(db, t), "0") << t.toStdString();
   const TestServer& ts = TestServer::get();
   // The definitions, foreign key and trigger are still there.
-  EXPECT_EQ(ts.value("select count(*) from information_schema.REFERENTIAL_CONSTRAINTS where CONSTRAINT_SCHEMA = 'tdb_cmd_empty'"), "1");
-  EXPECT_EQ(ts.value("select count(*) from information_schema.TRIGGERS where TRIGGER_SCHEMA = 'tdb_cmd_empty'"), "1");
-  EXPECT_EQ(ts.value("select COLUMN_DEFAULT from information_schema.COLUMNS where TABLE_SCHEMA = 'tdb_cmd_empty' "
+  EXPECT_EQ(ts.value("select count(*) from information_schema.REFERENTIAL_CONSTRAINTS where CONSTRAINT_SCHEMA = '" + db + "'"), "1");
+  EXPECT_EQ(ts.value("select count(*) from information_schema.TRIGGERS where TRIGGER_SCHEMA = '" + db + "'"), "1");
+  EXPECT_EQ(ts.value("select COLUMN_DEFAULT from information_schema.COLUMNS where TABLE_SCHEMA = '" + db + "' "
                      "and TABLE_NAME = 'my tab' and COLUMN_NAME = 'select'"),
             "'a''b'");
-  EXPECT_EQ(ts.value("select ENGINE from information_schema.TABLES where TABLE_SCHEMA = 'tdb_cmd_empty' and TABLE_NAME = 'm'"), "MyISAM");
+  EXPECT_EQ(ts.value("select ENGINE from information_schema.TABLES where TABLE_SCHEMA = '" + db + "' and TABLE_NAME = 'm'"), "MyISAM");
   // Foreign key checks are back on for the connection.
-  TMyQuery q(child(server, "tdb_cmd_empty")->as<TDatabaseNode>()->Connection());
+  TMyQuery q(child(server, db)->as<TDatabaseNode>()->Connection());
   q.Open("select @@session.foreign_key_checks");
   EXPECT_EQ(q.cellText(0, 0), "1");
   // The folder shows the empty tables.
-  EXPECT_EQ(captions(tables), (QStringList{"child  (0)", "log  (0)", "m  (0)", "my tab  (0)", "parent  (0)", "v  (0)"}));
+  EXPECT_EQ(captions(tables), (QStringList{"child  (0)", "log  (0)", "m  (0)", "my tab  (0)", "parent  (0)", "v  (0)", "vv  (1)"}));
 }
 
 TEST_F(DatabaseCommands, EmptyDatabaseWithoutTables) {
