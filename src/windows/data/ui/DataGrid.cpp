@@ -301,8 +301,12 @@ bool TDataGrid::viewportEvent(QEvent* event) {
     if (!text.isEmpty() && (text.contains('\n') || fontMetrics().horizontalAdvance(text) > room)) {
       constexpr int kMaxTipChars = 500;
       const QString shown = text.size() > kMaxTipChars ? text.left(kMaxTipChars) + QChar(0x2026) : text;
-      QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal), viewport(),
-                         visualRect(i));
+      // A short value on one line, a long one wrapped; markup in a value is shown as typed.
+      const bool oneLine = shown.size() <= 100 && !shown.contains('\n');
+      QString tip = shown;
+      if (!oneLine) tip = Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal);
+      else if (Qt::mightBeRichText(shown)) tip = QStringLiteral("<p style=\"white-space:pre\">") + shown.toHtmlEscaped() + QStringLiteral("</p>");
+      QToolTip::showText(help->globalPos(), tip, viewport(), visualRect(i));
     } else {
       QToolTip::hideText();
     }
