@@ -73,9 +73,7 @@ void TDataToolbars::fill(TMode mode) {
     addGroup(commands_, nav_, true);
     addGroup(commands_, tail_, true);
   }
-  for (QAction* a : lead_ + tail_)
-    if (auto* b = qobject_cast<QToolButton*>(commands_->widgetForAction(a)))
-      b->setToolButtonStyle(text ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+  showCaptions(text);
   instantMenus(commands_);
   navigator_->setVisible(mode == TMode::TwoRows);
   mode_ = mode;
@@ -124,19 +122,18 @@ void TDataToolbars::arrange(const QSize& windowSize) {
   if (width >= commandsText_ + navigatorWidth_ + oneRowGaps) mode = TMode::OneRowText;
   else if (width >= commandsIcons_ + navigatorWidth_ + oneRowGaps) mode = TMode::OneRowIcons;
   else if (windowSize.height() >= kTwoRowsMinHeight) mode = TMode::TwoRows;
-  if (arranged_ && mode == mode_) {
-    if (mode == TMode::TwoRows) {
-      // The first row shows the captions when they fit.
-      const bool text = width >= commandsText_ + rowWidth(commandButtons, 1);
-      for (QAction* a : lead_ + tail_)
-        if (auto* b = qobject_cast<QToolButton*>(commands_->widgetForAction(a)))
-          b->setToolButtonStyle(text ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
-    }
-    return;
+  if (!arranged_ || mode != mode_) {
+    fill(mode);
+    arranged_ = true;
   }
-  fill(mode);
-  arranged_ = true;
-  if (mode == TMode::TwoRows) arrange(windowSize);  // the first row's captions
+  // With two rows, the commands' row shows the captions when they fit.
+  if (mode == TMode::TwoRows) showCaptions(width >= commandsText_ + rowWidth(commandButtons, 1));
+}
+
+void TDataToolbars::showCaptions(bool on) {
+  for (QAction* a : lead_ + tail_)
+    if (auto* b = qobject_cast<QToolButton*>(commands_->widgetForAction(a)))
+      b->setToolButtonStyle(on ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
 }
 
 QList<QAction*> TDataToolbars::reachableActions() const {

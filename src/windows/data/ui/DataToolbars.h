@@ -38,6 +38,7 @@ public:
 
 private:
   void fill(TMode mode);
+  void showCaptions(bool on);  // the commands' captions beside their icons
   static void addGroup(QToolBar* bar, const QList<QAction*>& actions, bool separatorFirst);
   // The buttons' widths: the commands with captions / as icons, and the navigator.
   void measure();
