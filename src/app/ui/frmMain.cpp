@@ -180,6 +180,9 @@ void TfrmMain::createPanels() {
   treeLayout->addWidget(PanelHeader(QStringLiteral("Servers"), treePanel_));
   tvMain = new QTreeView(treePanel_);
   tvMain->setObjectName(QStringLiteral("tvMain"));
+  // The icons are there before the view first measures its rows (all rows are as high as the
+  // first one).
+  tree().setIconProvider([](int image) { return QVariant(ImageIcon(image)); });
   tvMain->setModel(&tree());
   tvMain->setHeaderHidden(true);
   tvMain->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -21,7 +21,6 @@
 
 void TfrmMain::wireTree() {
   TTreeModel& model = tree();
-  model.setIconProvider([](int image) { return QVariant(ImageIcon(image)); });
   // Expansion is kept in the model; the view follows it and reports the user's clicks back.
   connect(&model, &TTreeModel::expansionChanged, this, [this](TTreeItem* item, bool expanded) {
     tvMain->setExpanded(tree().indexOf(item), expanded);

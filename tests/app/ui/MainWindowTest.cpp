@@ -108,6 +108,18 @@ TEST_F(MainWindowTest, StartUpState) {
   EXPECT_TRUE(prompter.messages().isEmpty());
 }
 
+TEST_F(MainWindowTest, TreeRowsFitTheirIconsFromTheStart) {
+  Register("Prod");
+  TfrmMain& m = build();
+  m.show();
+  QCoreApplication::processEvents();
+  const int server = m.tvMain->visualRect(m.tree().indexOf(m.tree().root()->child(0))).height();
+  EXPECT_GE(server, m.tvMain->iconSize().height());
+  // The same height the rows get once the tree is laid out again.
+  m.tvMain->doItemsLayout();
+  EXPECT_EQ(m.tvMain->visualRect(m.tree().indexOf(m.tree().root()->child(0))).height(), server);
+}
+
 TEST_F(MainWindowTest, SplashShowsWhileTheListIsRead) {
   {
     TRegistry reg;
