@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+scripts/build.sh trellisa trellisa-register-demo
 BUILD_DIR=${TRELLISA_BUILD_DIR:-build}
 DEMO_DIR=${TRELLISA_DEMO_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/Trellisa/demo-server}
 export TRELLISA_DEMO_DIR=$DEMO_DIR
