@@ -4,7 +4,6 @@
 #include "app/ui/frmMain.h"
 
 #include "app/ui/HistoryPanel.h"
-#include "app/ui/Icons.h"
 #include "tree/Nodes.h"
 #include "tree/TreeDispatch.h"
 #include "tree/TreeModel.h"
