@@ -52,12 +52,25 @@ int TObjectWindowManager::MenuImageOf(TWindowKind kind) {
 
 // ---- finding
 
+// Captions can repeat: a window opened without an entry (a generated-SQL window carries its
+// table's caption) or objects of two kinds with the same path. A listed window wins over an
+// unlisted one of the same caption, so the Window menu and the bottom strip reach their own.
 QMdiSubWindow* TObjectWindowManager::findWindow(const QString& caption) const {
   if (!area_) return nullptr;
+  QMdiSubWindow* unlisted = nullptr;
   for (QMdiSubWindow* sub : area_->subWindowList(QMdiArea::CreationOrder)) {
     TObjectWindow* w = ObjectWindowOf(sub);
-    if (w && w->windowTitle() == caption) return sub;
+    if (!w || w->windowTitle() != caption) continue;
+    if (w->listed()) return sub;
+    if (!unlisted) unlisted = sub;
   }
+  return unlisted;
+}
+
+QMdiSubWindow* TObjectWindowManager::findWindowOf(const TTreeItem* item) const {
+  if (!area_ || !item) return nullptr;
+  for (QMdiSubWindow* sub : area_->subWindowList(QMdiArea::CreationOrder))
+    if (TObjectWindow* w = ObjectWindowOf(sub); w && w->listed() && w->TreeNode() == item) return sub;
   return nullptr;
 }
 
@@ -72,10 +85,14 @@ QStringList TObjectWindowManager::windowCaptions() const {
 bool TObjectWindowManager::ActivateWindow(const QString& caption) {
   QMdiSubWindow* sub = findWindow(caption);
   if (!sub) return false;
+  activate(sub);
+  return true;
+}
+
+void TObjectWindowManager::activate(QMdiSubWindow* sub) {
   if (sub->isMinimized()) sub->showNormal();
   area_->setActiveSubWindow(sub);
   sub->raise();
-  return true;
 }
 
 void TObjectWindowManager::closeWindow(const QString& caption) {
@@ -109,10 +126,9 @@ QMdiSubWindow* TObjectWindowManager::show(TObjectWindow* window) {
   return sub;
 }
 
-TObjectWindow* TObjectWindowManager::activateExisting(const QString& caption) {
-  QMdiSubWindow* sub = findWindow(caption);
+TObjectWindow* TObjectWindowManager::activateExisting(QMdiSubWindow* sub) {
   if (!sub) return nullptr;
-  ActivateWindow(caption);
+  activate(sub);
   return ObjectWindowOf(sub);
 }
 
@@ -139,8 +155,9 @@ TObjectWindow* TObjectWindowManager::OpenObjectWindow(TTreeItem* item, const TFa
   bool* shown = ShownFlag(node);
   if (!node || !shown || !area_) return nullptr;
   const QString caption = TreePathOf(node);
+  // The node's own window, whatever other windows share its caption.
   if (*shown)
-    if (TObjectWindow* existing = activateExisting(caption)) return existing;
+    if (TObjectWindow* existing = activateExisting(findWindowOf(item))) return existing;
   TObjectWindow* window = createWindow(create, caption);
   if (!window) return nullptr;
   window->setTreeNode(item);
@@ -157,7 +174,7 @@ TObjectWindow* TObjectWindowManager::OpenObjectWindow(TTreeItem* item, const TFa
 
 TObjectWindow* TObjectWindowManager::OpenDesignWindow(const QString& caption, const TFactory& create) {
   if (!area_) return nullptr;
-  if (TObjectWindow* existing = activateExisting(caption)) return existing;
+  if (TObjectWindow* existing = activateExisting(findWindow(caption))) return existing;
   TObjectWindow* window = createWindow(create, caption);
   if (!window) return nullptr;
   show(window);

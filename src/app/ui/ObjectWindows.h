@@ -35,7 +35,10 @@ public:
                        TTreeModel* tree, QObject* parent = nullptr);
 
   // --- finding windows
+  // The first window with that caption, a listed one before an unlisted one.
   QMdiSubWindow* findWindow(const QString& caption) const;
+  // The listed window opened for the item.
+  QMdiSubWindow* findWindowOf(const TTreeItem* item) const;
   QStringList windowCaptions() const;  // in creation order
   // The first window with that caption: restored when minimised, otherwise brought to the
   // front. False when there is none.
@@ -84,8 +87,9 @@ signals:
   void treeRepaintNeeded();
 
 private:
-  // The first window with that caption, activated; null when there is none.
-  TObjectWindow* activateExisting(const QString& caption);
+  // Restores or raises the window and returns it; null when there is none.
+  TObjectWindow* activateExisting(QMdiSubWindow* sub);
+  void activate(QMdiSubWindow* sub);
   // The factory's window with the caption; null when the factory failed or threw.
   TObjectWindow* createWindow(const TFactory& create, const QString& caption);
   // The Window-menu entry of a window, under its caption.

@@ -66,15 +66,23 @@ void TDialogPrompter::message(const QString& text, TMsgKind kind) {
   box.exec();
 }
 
+std::unique_ptr<QMessageBox> TDialogPrompter::questionBox(const QString& text, TQuestionButtons buttons,
+                                                         QWidget* parent) {
+  const bool yesNo = buttons == TQuestionButtons::YesNo;
+  auto box = std::make_unique<QMessageBox>(
+      QMessageBox::Question, messageTitle(), text,
+      yesNo ? (QMessageBox::Yes | QMessageBox::No) : (QMessageBox::Ok | QMessageBox::Cancel), parent);
+  // The program's questions guard destructive steps (drops, overwrites, kills): Enter alone
+  // never says Yes to one.
+  box->setDefaultButton(yesNo ? QMessageBox::No : QMessageBox::Cancel);
+  box->setEscapeButton(yesNo ? QMessageBox::No : QMessageBox::Cancel);
+  return box;
+}
+
 TAnswer TDialogPrompter::question(const QString& text, TQuestionButtons buttons) {
   HideSplash();
   const bool yesNo = buttons == TQuestionButtons::YesNo;
-  QMessageBox box(QMessageBox::Question, messageTitle(), text,
-                  yesNo ? (QMessageBox::Yes | QMessageBox::No) : (QMessageBox::Ok | QMessageBox::Cancel),
-                  parentWidget());
-  box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
-  box.setEscapeButton(yesNo ? QMessageBox::No : QMessageBox::Cancel);
-  const int answer = box.exec();
+  const int answer = questionBox(text, buttons, parentWidget())->exec();
   if (yesNo) return answer == QMessageBox::Yes ? TAnswer::Yes : TAnswer::No;
   return answer == QMessageBox::Ok ? TAnswer::Ok : TAnswer::Cancel;
 }

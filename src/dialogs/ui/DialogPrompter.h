@@ -4,6 +4,7 @@
 // main window, over which its dialogs and progress windows open.
 #include "app/Prompt.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,6 +24,8 @@ public:
 
   // The title of message boxes: the application's display name, "Trellisa" without one.
   static QString messageTitle();
+  // The box a question is asked in (shown modally by question()).
+  static std::unique_ptr<QMessageBox> questionBox(const QString& text, TQuestionButtons buttons, QWidget* parent);
 
 private:
   QWidget* parentWidget() const;

@@ -257,6 +257,26 @@ TEST_F(ObjectWindowsTest, UnlistedWindowWithTheSameCaptionLeavesTheListedOneAlon
   EXPECT_FALSE(t->as<TTableNode>()->TableShown);
 }
 
+TEST_F(ObjectWindowsTest, WindowsSharingACaptionAreFoundAsTheirOwn) {
+  TTreeItem* t = addTable("S", "q1");
+  TTreeItem* q = addObject<TSQLNode>("S.db.q1", ImgSqlObject);
+  // A generated-SQL window opened first, with the table's caption and no entry.
+  auto* generated = new TTestWindow(TWindowKind::Sql);
+  generated->setWindowTitle("S.db.q1");
+  main->AddPlainWindow(generated);
+  TObjectWindow* table = open(t, TWindowKind::Table);
+  TObjectWindow* sql = open(q, TWindowKind::Sql);
+  EXPECT_NE(table, sql);
+
+  int created = 0;
+  EXPECT_EQ(open(t, TWindowKind::Table, &created), table);
+  EXPECT_EQ(open(q, TWindowKind::Sql, &created), sql);
+  EXPECT_EQ(created, 0);
+  // The Window menu and the strip reach a listed window, never the unlisted one.
+  main->bottomPanel().button(0)->click();
+  EXPECT_NE(main->mdiArea->activeSubWindow()->widget(), generated);
+}
+
 TEST(BottomPanel, LayoutColoursAndFont) {
   QWidget strip;
   strip.resize(600, 26);

@@ -218,3 +218,13 @@ TEST(DialogPrompter, MessageTitleIsTheApplicationName) {
   EXPECT_EQ(TDialogPrompter::messageTitle(), "Trellisa 4.1");
   QGuiApplication::setApplicationDisplayName(saved);
 }
+
+TEST(DialogPrompter, QuestionsDefaultToTheSafeAnswer) {
+  for (TQuestionButtons buttons : {TQuestionButtons::YesNo, TQuestionButtons::OkCancel}) {
+    auto box = TDialogPrompter::questionBox("Drop system databases too?", buttons, nullptr);
+    const auto safe = buttons == TQuestionButtons::YesNo ? QMessageBox::No : QMessageBox::Cancel;
+    EXPECT_EQ(box->defaultButton(), box->button(safe));
+    EXPECT_EQ(box->escapeButton(), box->button(safe));
+    EXPECT_EQ(box->text(), "Drop system databases too?");
+  }
+}
