@@ -6,6 +6,8 @@
 # The address goes to $DEMO_DIR/server.env, the root password to $DEMO_DIR/password (mode 600).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/mariadb-root.sh
+. scripts/mariadb-root.sh
 DEMO_DIR=${TRELLISA_DEMO_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/Trellisa/demo-server}
 mkdir -p "$DEMO_DIR"
 
@@ -82,17 +84,8 @@ case "${1:-}" in
     running || fail "The demo server did not start" "$DEMO_DIR/error.log"
     password=$(cat "$DEMO_DIR/password")
     if [ "$fresh" = 1 ]; then
-      for _ in $(seq 1 100); do
-        mariadb --no-defaults -uroot --socket="$DEMO_DIR/mariadb.sock" -e "select 1" >/dev/null 2>&1 && break
-        sleep 0.1
-      done
-      mariadb --no-defaults -uroot --socket="$DEMO_DIR/mariadb.sock" <<SQL || fail "Could not set the demo server's root password"
-ALTER USER 'root'@'localhost' IDENTIFIED BY '$password';
-CREATE USER IF NOT EXISTS 'root'@'127.0.0.1';
-ALTER USER 'root'@'127.0.0.1' IDENTIFIED BY '$password';
-GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
-FLUSH PRIVILEGES;
-SQL
+      set_root_password "$DEMO_DIR/mariadb.sock" "$password" \
+        || fail "Could not set the demo server's root password" "$DEMO_DIR/error.log"
       mariadb --no-defaults -uroot -p"$password" -h127.0.0.1 -P"$port" <scripts/demo/shop.sql \
         || fail "Could not load the demo database (scripts/demo/shop.sql)"
       trap - EXIT

@@ -12,6 +12,9 @@ dir=${2:-}
 [ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop <folder> [sql-file ...]" >&2; exit 2; }
 shift 2
 
+# shellcheck source=scripts/mariadb-root.sh
+. "$(dirname "$0")/mariadb-root.sh"
+
 MARIADBD=$(command -v mariadbd || echo /usr/sbin/mariadbd)
 PASSWORD=${TRELLISA_TEST_PASSWORD:-trellisa-root}
 
@@ -55,18 +58,7 @@ case "$cmd" in
       --innodb-buffer-pool-size=128M --innodb-log-file-size=64M \
       --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --sync-binlog=0 \
       --max-connections=500 --max-allowed-packet=64M --skip-name-resolve >/dev/null 2>&1 &
-    for _ in $(seq 1 300); do
-      [ -S "$dir/mariadb.sock" ] && mariadb --no-defaults -uroot --socket="$dir/mariadb.sock" \
-        -e "select 1" >/dev/null 2>&1 && break
-      sleep 0.1
-    done
-    mariadb --no-defaults -uroot --socket="$dir/mariadb.sock" >/dev/null <<SQL || { cat "$dir/error.log" >&2; exit 1; }
-ALTER USER 'root'@'localhost' IDENTIFIED BY '$PASSWORD';
-CREATE USER IF NOT EXISTS 'root'@'127.0.0.1';
-ALTER USER 'root'@'127.0.0.1' IDENTIFIED BY '$PASSWORD';
-GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
-FLUSH PRIVILEGES;
-SQL
+    set_root_password "$dir/mariadb.sock" "$PASSWORD" || { cat "$dir/error.log" >&2; exit 1; }
     for f in "$@"; do
       mariadb --no-defaults -uroot -p"$PASSWORD" -h127.0.0.1 -P"$port" <"$f"
     done
