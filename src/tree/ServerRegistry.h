@@ -77,7 +77,7 @@ void DeleteServerRegistration(const QString& keyPath);
 bool LoadServerItems(TTreeModel& model);
 
 enum class TAddServerResult { Added, Incomplete, Duplicate };
-// "Add server" after the dialog was accepted: refuses an incomplete specification (no name, IP
+// "Add server" after the dialog was accepted: refuses an incomplete entry (no name, IP
 // or user) and a name that a server item already has, each with its message; otherwise writes
 // a new registration under the next number. The caller reloads the server list.
 TAddServerResult AddServerRegistration(const TTreeModel& model, const TServerValues& values,

@@ -42,7 +42,7 @@ using TCellBytes = std::optional<QByteArray>;
 
 // The value of stored bytes as a variant: integers as qlonglong (qulonglong for unsigned
 // BIGINT and BIT), FLOAT/DOUBLE as double, DATE as QDate, DATETIME/TIMESTAMP without fraction
-// as QDateTime (UTC spec, so no local-time shift), binary columns as QByteArray, everything
+// as QDateTime (Qt::UTC, so no local-time shift), binary columns as QByteArray, everything
 // else (DECIMAL, TIME, zero dates, texts) as QString. data == nullptr is NULL: QVariant().
 QVariant FieldValue(const TMyField& f, const char* data, qsizetype len);
 

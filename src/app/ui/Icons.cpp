@@ -16,13 +16,13 @@ namespace {
 
 enum class TBadge { None, Connected, Open };
 
-struct TImageSpec {
+struct TImageLook {
   const char* glyph;
   QColor color;
   TBadge badge = TBadge::None;
 };
 
-TImageSpec SpecOf(int index) {
+TImageLook LookOf(int index) {
   const QColor slate(0x3d, 0x4f, 0x63);
   const QColor amber(0xc7, 0x8a, 0x12);
   const QColor blue(0x1f, 0x6f, 0xb8);
@@ -89,15 +89,15 @@ void PaintBadge(QPixmap& pm, TBadge badge) {
 }
 
 QIcon BuildImageIcon(int index) {
-  const TImageSpec spec = SpecOf(index);
+  const TImageLook look = LookOf(index);
   QIcon icon;
   for (int size : {16, 24, 32, 48}) {
-    QPixmap pm = TintedGlyph(QString::fromLatin1(spec.glyph), spec.color, size);
-    PaintBadge(pm, spec.badge);
+    QPixmap pm = TintedGlyph(QString::fromLatin1(look.glyph), look.color, size);
+    PaintBadge(pm, look.badge);
     icon.addPixmap(pm);
     // On the selection colour the glyph turns white.
-    QPixmap selected = TintedGlyph(QString::fromLatin1(spec.glyph), Qt::white, size);
-    PaintBadge(selected, spec.badge);
+    QPixmap selected = TintedGlyph(QString::fromLatin1(look.glyph), Qt::white, size);
+    PaintBadge(selected, look.badge);
     icon.addPixmap(selected, QIcon::Selected);
   }
   return icon;

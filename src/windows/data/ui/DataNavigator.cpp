@@ -8,14 +8,14 @@
 
 namespace {
 
-struct TButtonSpec {
+struct TButtonDef {
   TNavButton button;
   const char* name;
   const char* hint;
   const char* icon;
 };
 
-constexpr TButtonSpec kSpecs[] = {
+constexpr TButtonDef kButtonDefs[] = {
     {TNavButton::First, "navFirst", "First", "go-first"},
     {TNavButton::PriorPage, "navPriorPage", "Prior page", "go-previous-skip"},
     {TNavButton::Prior, "navPrior", "Prior", "go-previous"},
@@ -36,13 +36,13 @@ constexpr TButtonSpec kSpecs[] = {
 }  // namespace
 
 TDataNavigator::TDataNavigator(TfrmTable* window) : QObject(window), window_(window) {
-  for (const TButtonSpec& spec : kSpecs) {
-    auto* a = new QAction(ActionIcon(QString::fromLatin1(spec.icon)), QString::fromLatin1(spec.hint), window);
-    a->setObjectName(QString::fromLatin1(spec.name));
-    a->setToolTip(QString::fromLatin1(spec.hint));
-    const TNavButton b = spec.button;
+  for (const TButtonDef& def : kButtonDefs) {
+    auto* a = new QAction(ActionIcon(QString::fromLatin1(def.icon)), QString::fromLatin1(def.hint), window);
+    a->setObjectName(QString::fromLatin1(def.name));
+    a->setToolTip(QString::fromLatin1(def.hint));
+    const TNavButton b = def.button;
     connect(a, &QAction::triggered, this, [this, b] { run(b); });
-    actions_[size_t(spec.button)] = a;
+    actions_[size_t(def.button)] = a;
   }
 }
 
