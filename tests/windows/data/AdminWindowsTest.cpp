@@ -91,7 +91,9 @@ TEST_F(AdminWindowsTest, StatusVariablesAndProcesslistWindows) {
     // Reload keeps the shape of status and variables; the process list gets Best fit.
     w->acReloadExecute();
     EXPECT_EQ(w->grid()->fillWidth(), viewer);
-    if (!viewer) EXPECT_EQ(w->grid()->columnWidth(0), 7 * 2 + 25);  // "Id"
+    if (!viewer) {
+      EXPECT_EQ(w->grid()->columnWidth(0), 7 * 2 + 25);  // "Id"
+    }
     EXPECT_EQ(w->model().flags(w->model().index(0, 1)).testFlag(Qt::ItemIsEditable), viewer);
   }
   EXPECT_TRUE(windows().menuEntries().isEmpty());

@@ -133,7 +133,7 @@ TEST_F(SqlWindowTest, LayoutAndToolbarOrder) {
 
   EXPECT_EQ(w->editor->autoCompletionSource(), QsciScintilla::AcsNone);
   // Ctrl+Insert belongs to Execute, not to the editor's copy.
-  EXPECT_EQ(w->editor->standardCommands()->boundTo(Qt::CTRL | Qt::Key_Insert), nullptr);
+  EXPECT_EQ(w->editor->standardCommands()->boundTo((Qt::CTRL | Qt::Key_Insert).toCombined()), nullptr);
 
   w->edFontSize->setValue(12);
   EXPECT_EQ(w->editor->editorFont().pointSize(), 12);
