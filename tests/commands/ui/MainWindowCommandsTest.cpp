@@ -5,6 +5,7 @@
 #include "commands/ui/frmCreateAllDatabases.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempSettings.h"
+#include "support/TestRegistration.h"
 #include "support/TestServer.h"
 #include "tree/Nodes.h"
 #include "tree/PasswordStore.h"
@@ -38,15 +39,7 @@ protected:
     ts.exec({"DROP DATABASE IF EXISTS " + kCreated});
     ts.freshDatabase(kDb);
     ts.exec({"create table t (id int)", "insert into t values (1), (2)"}, kDb);
-    TServerValues v;
-    v.HostName = "local";
-    v.HostIP = ts.host;
-    v.HostPort = QString::number(ts.port);
-    v.HostUser = ts.user;
-    v.HostPass = ts.password;
-    v.RememberPass = true;
-    TTreeModel scratch;
-    ASSERT_EQ(AddServerRegistration(scratch, v), TAddServerResult::Added);
+    RegisterTestServer();
     main = std::make_unique<TfrmMain>();
     server = main->tree().root()->child(0);
     prompter.clear();  // the notice about the keyring being switched off

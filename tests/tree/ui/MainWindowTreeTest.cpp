@@ -3,6 +3,7 @@
 #include "app/ui/frmMain.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempSettings.h"
+#include "support/TestRegistration.h"
 #include "support/TestServer.h"
 #include "tree/ContextMenuRules.h"
 #include "tree/HideTable.h"
@@ -28,15 +29,7 @@ protected:
     const TestServer& ts = TestServer::get();
     ts.freshDatabase("tdb_tree_main");
     ts.exec({"create table orders (id int)", "insert into orders values (1), (2)"}, "tdb_tree_main");
-    TServerValues v;
-    v.HostName = "local";
-    v.HostIP = ts.host;
-    v.HostPort = QString::number(ts.port);
-    v.HostUser = ts.user;
-    v.HostPass = ts.password;
-    v.RememberPass = true;
-    TTreeModel scratch;
-    ASSERT_EQ(AddServerRegistration(scratch, v), TAddServerResult::Added);
+    RegisterTestServer();
   }
   void TearDown() override { TPasswordStore::setKeyringEnabled(true); }
 
