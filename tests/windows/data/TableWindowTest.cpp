@@ -172,6 +172,16 @@ TEST_F(TableWindowTest, ReloadShrinksWithTwoExtraRows) {
   EXPECT_EQ(frameOf(w)->size(), QSize(132, 180));
 }
 
+TEST_F(TableWindowTest, ReloadKeepsAMaximisedWindowMaximised) {
+  main->show();
+  TfrmTable* w = open();
+  frameOf(w)->showMaximized();
+  const QSize full = frameOf(w)->size();
+  w->acReloadExecute();
+  EXPECT_TRUE(frameOf(w)->isMaximized());
+  EXPECT_EQ(frameOf(w)->size(), full);
+}
+
 TEST_F(TableWindowTest, FilterFromTheDropDownSurvivesReloadThroughTheFilterFile) {
   TfrmTable* w = open();
   auto* popup = qobject_cast<TFilterPopup*>(w->showFilterDropDown(1));

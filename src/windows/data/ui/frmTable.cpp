@@ -228,6 +228,10 @@ void TfrmTable::ApplyDefaultSize() {
 }
 
 void TfrmTable::ShrinkToContent(bool afterReload) {
+  // A maximised or minimised window keeps its state: resizing it would leave it marked
+  // maximised with a small frame beside an empty area.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && (sub->isMaximized() || sub->isMinimized()))
+    return;
   QList<int> widths;
   for (int c : grid_->visibleColumnsInOrder()) widths << grid_->columnWidth(c);
   QWidget* frame = frameWidget();
