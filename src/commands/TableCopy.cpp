@@ -12,6 +12,8 @@
 #include "tree/TreeModel.h"
 #include "tree/TreeOps.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 const QString kCreateTable = QStringLiteral("CREATE TABLE ");
@@ -90,14 +92,27 @@ QString FreeCopyName(TDatabaseNode& database, const QString& name) {
   return {};
 }
 
+namespace {
+
+// Foreign key names are unique in a whole database: a copy that kept them would be refused
+// next to its original ("Duplicate key on write or update"). Without its name, each foreign key
+// of the copy is named by the server after the new table.
+QString WithoutForeignKeyNames(QString definition) {
+  static const QRegularExpression named(QStringLiteral("^(\\s*)CONSTRAINT (?:`(?:[^`]|``)*`|\\S+) (FOREIGN KEY )"),
+                                        QRegularExpression::MultilineOption);
+  return definition.replace(named, QStringLiteral("\\1\\2"));
+}
+
+}  // namespace
+
 QString RenameCreateTable(const QString& definition, const QString& oldName, const QString& newName) {
   const QString quoted = kCreateTable + QuoteName(oldName) + u' ';
   if (definition.startsWith(quoted))
-    return kCreateTable + QuoteName(newName) + definition.mid(quoted.size() - 1);
+    return kCreateTable + QuoteName(newName) + WithoutForeignKeyNames(definition.mid(quoted.size() - 1));
   // A definition read without quotes: the name runs up to the blank before the first "(".
   const qsizetype paren = definition.indexOf(u'(');
   if (!definition.startsWith(kCreateTable) || paren < kCreateTable.size() + 1) return definition;
-  return kCreateTable + QuoteName(newName) + definition.mid(paren - 1);
+  return kCreateTable + QuoteName(newName) + WithoutForeignKeyNames(definition.mid(paren - 1));
 }
 
 void acCopyExecute(TMainState& state) {

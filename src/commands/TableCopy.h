@@ -31,5 +31,6 @@ bool TableExists(TDatabaseNode& database, const QString& name);
 QString FreeCopyName(TDatabaseNode& database, const QString& name);
 // A CREATE TABLE statement of table oldName made to create newName instead: the name that
 // follows "CREATE TABLE " is replaced (quoted as the server writes it, or bare up to the blank
-// before the first "(").
+// before the first "("). Its foreign keys lose their names, which must be unique in the
+// database: the server names those of the copy.
 QString RenameCreateTable(const QString& definition, const QString& oldName, const QString& newName);

@@ -17,6 +17,13 @@ TEST(TableCopyText, RenameCreateTable) {
   // Without quotes: the name runs to the blank before the first "(".
   EXPECT_EQ(RenameCreateTable("CREATE TABLE t (id int)", "t", "t_3"), "CREATE TABLE `t_3` (id int)");
   EXPECT_EQ(RenameCreateTable("something else", "t", "t_1"), "something else");
+  // Foreign key names are unique in a database: the copy's are left to the server.
+  EXPECT_EQ(RenameCreateTable("CREATE TABLE `c` (\n  `p` int,\n  CONSTRAINT `fk p` FOREIGN KEY (`p`) REFERENCES `t` (`id`),\n"
+                              "  CONSTRAINT `ck` CHECK (`p` > 0)\n)",
+                              "c", "c_1"),
+            "CREATE TABLE `c_1` (\n  `p` int,\n  FOREIGN KEY (`p`) REFERENCES `t` (`id`),\n  CONSTRAINT `ck` CHECK (`p` > 0)\n)");
+  EXPECT_EQ(RenameCreateTable("CREATE TABLE c (\n  p int,\n  CONSTRAINT fk_p FOREIGN KEY (p) REFERENCES t (id)\n)", "c", "c_1"),
+            "CREATE TABLE `c_1` (\n  p int,\n  FOREIGN KEY (p) REFERENCES t (id)\n)");
 }
 
 class TableCopy : public CommandsFixture {
@@ -185,6 +192,21 @@ TEST_F(TableCopy, PasteIntoTheSameDatabaseNeverDestroysTheSource) {
   EXPECT_EQ(tablesOnServer(kSrc), (QStringList{"t", "t_1"}));
   EXPECT_EQ(count(kSrc, "t_1"), "3");
   EXPECT_EQ(count(kSrc, "t"), "3");
+}
+
+// A table with a named foreign key is copied next to itself: the copy's key gets its own name.
+TEST_F(TableCopy, PasteNextToItselfATableWithAForeignKey) {
+  TestServer::get().exec({"create table c (id int primary key, tid int, constraint fk_c foreign key (tid) references t (id))",
+                          "insert into c values (1, 1), (2, 3)"},
+                         kSrc);
+  copySource(QStringLiteral("c"));
+  prompter.answer(TAnswer::No);
+  PasteTable(state, src, true);
+  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
+  EXPECT_EQ(tablesOnServer(kSrc), (QStringList{"c", "c_1", "t"}));
+  EXPECT_EQ(count(kSrc, "c_1"), "2");
+  EXPECT_TRUE(createOf(kSrc, "c_1").contains("FOREIGN KEY (`tid`) REFERENCES `t` (`id`)"));
+  EXPECT_TRUE(createOf(kSrc, "c").contains("CONSTRAINT `fk_c` FOREIGN KEY"));
 }
 
 // Generated columns are computed again by the server; invisible columns keep their values.
