@@ -8,6 +8,7 @@
 #include "tree/TreeModel.h"
 
 #include <QAction>
+#include <QHash>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -321,7 +322,19 @@ void TObjectWindowManager::closeAll() {
 }
 
 void TObjectWindowManager::cascade() {
-  if (area_) area_->cascadeSubWindows();
+  if (!area_) return;
+  // The area's own cascade gives every window its size hint, for a grid window a small box
+  // with a few rows: each window keeps the size it had, cut to what fits from its new corner.
+  QHash<QMdiSubWindow*, QSize> sizes;
+  for (QMdiSubWindow* sub : area_->subWindowList())
+    if (!sub->isMinimized() && !sub->isMaximized()) sizes.insert(sub, sub->size());
+  area_->cascadeSubWindows();
+  const QSize room = area_->viewport()->size();
+  for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {
+    QMdiSubWindow* sub = it.key();
+    const QSize fits(room.width() - sub->x(), room.height() - sub->y());
+    sub->resize(it.value().boundedTo(fits).expandedTo(sub->minimumSizeHint()));
+  }
 }
 
 void TObjectWindowManager::destroyAllSilently() {

@@ -200,6 +200,31 @@ TEST_F(ObjectWindowsTest, CloseAllAndCascade) {
   EXPECT_EQ(main->bottomPanel().Count(), 0);
 }
 
+TEST_F(ObjectWindowsTest, CascadeKeepsTheWindowsSizes) {
+  open(addTable("A", "t1"), TWindowKind::Table);
+  open(addTable("A", "t2"), TWindowKind::Table);
+  main->resize(1280, 800);
+  QCoreApplication::processEvents();
+  QMdiSubWindow* first = sub("A.db.t1");
+  QMdiSubWindow* second = sub("A.db.t2");
+  first->resize(520, 360);
+  second->resize(480, 300);
+
+  main->acCascadeWindows->trigger();
+  EXPECT_NE(first->pos(), second->pos());
+  EXPECT_EQ(first->size(), QSize(520, 360));
+  EXPECT_EQ(second->size(), QSize(480, 300));
+
+  // A window too large for its new corner is cut to the area.
+  const QSize room = main->mdiArea->viewport()->size();
+  first->resize(room);
+  main->acCascadeWindows->trigger();
+  EXPECT_LE(first->x() + first->width(), room.width());
+  EXPECT_LE(first->y() + first->height(), room.height());
+  EXPECT_LE(second->x() + second->width(), room.width());
+  EXPECT_LE(second->y() + second->height(), room.height());
+}
+
 TEST_F(ObjectWindowsTest, WindowClosingItselfTakesItsFrameAlong) {
   TTreeItem* t = addTable("S", "orders");
   TObjectWindow* w = open(t, TWindowKind::Table);
