@@ -95,7 +95,10 @@ QString RepairSql(const QStringList& firstColumnValues, const std::vector<TTable
       const int dot = int(value.indexOf('.'));
       ref = dot < 0 ? TTableRef{QString(), value} : TTableRef{value.left(dot), value.mid(dot + 1)};
     }
-    names << (ref.database.isEmpty() ? QuoteName(ref.table) : QuoteName(ref.database) + '.' + QuoteName(ref.table));
+    // A table the check reported on in several rows is named once: the server refuses a
+    // statement that names the same table twice.
+    const QString name = ref.database.isEmpty() ? QuoteName(ref.table) : QuoteName(ref.database) + '.' + QuoteName(ref.table);
+    if (!names.contains(name)) names << name;
   }
   return QStringLiteral("repair table ") + names.join(QStringLiteral(", "));
 }

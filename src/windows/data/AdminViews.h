@@ -46,7 +46,7 @@ constexpr int kCheckMessageColumn = 3;
 // "Repair " + the check window's caption without its first 6 characters.
 QString RepairCaption(const QString& checkCaption);
 QString RepairQuestion();
-// "repair table " + the selected rows' table names joined by ", ". Each first-column value is
+// "repair table " + the selected rows' table names (each once) joined by ", ". Each first-column value is
 // matched with the table the check named under that name (checked); a value not found there
 // is read as database "." table, cut at the first ".".
 QString RepairSql(const QStringList& firstColumnValues, const std::vector<TTableRef>& checked);

@@ -77,4 +77,6 @@ TEST(AdminViews, RepairCaptionAndStatement) {
   // A database whose name holds a dot is found among the checked tables.
   EXPECT_EQ(RepairSql({"my.db.t"}, {{"my.db", "t"}}), "repair table `my.db`.`t`");
   EXPECT_EQ(RepairSql({"t`x"}, {}), "repair table `t``x`");
+  // Several result rows of one table (an error and its status) name it once.
+  EXPECT_EQ(RepairSql({"shop.v", "shop.v", "shop.a", "shop.v"}, {}), "repair table `shop`.`v`, `shop`.`a`");
 }
