@@ -7,6 +7,8 @@
 #include "tree/Nodes.h"
 #include "tree/TreeOps.h"
 
+#include <algorithm>
+
 TPopupStep PopupStepFor(const TTreeItem* item, bool popupStructOn, bool popupVisible, const QString& popupCaption) {
   if (!popupStructOn || !item) return TPopupStep::Nothing;
   const TTableNode* table = item->as<TTableNode>();
@@ -32,6 +34,19 @@ std::vector<TStructRow> DescribeTableRows(const TTreeItem* tableItem) {
   for (int row = 0; row < q.rowCount(); ++row)
     rows.push_back({row + 1, q.cellText(row, 0), q.FieldCount() > 1 ? q.cellText(row, 1) : QString()});
   return rows;
+}
+
+QRect PopupGeometry(const QPoint& mouse, const QSize& size, const QRect& screen) {
+  QRect r(mouse + QPoint(kPopupOffsetX, kPopupOffsetY), size);
+  if (!screen.isValid()) return r;
+  r.setSize(size.boundedTo(screen.size()));
+  if (r.bottom() > screen.bottom()) {
+    // Above the mouse, clear of the item under it.
+    const int above = mouse.y() - 6 - r.height();
+    r.moveTop(above >= screen.top() ? above : screen.bottom() + 1 - r.height());
+  }
+  if (r.right() > screen.right()) r.moveLeft(std::max(screen.left(), screen.right() + 1 - r.width()));
+  return r;
 }
 
 TTreeCursor ModeCursorFor(const TMainState& state, const TTreeItem* item) {

@@ -2,6 +2,9 @@
 // The rules of the structure popup that follows the mouse over the tree: what a mouse move
 // over an item does, the statement that describes the table, and the cursor of the pick and
 // assign modes.
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <vector>
 
@@ -36,6 +39,12 @@ std::vector<TStructRow> DescribeTableRows(const TTreeItem* tableItem);
 constexpr int kPopupRowHeight = 16;
 constexpr int kPopupOffsetX = 10;
 constexpr int kPopupOffsetY = 22;
+
+// Where a popup of the given size goes on the screen (an invalid screen: no limits): at its
+// place beside the mouse while it fits; one that would run past the bottom stands above the
+// mouse instead, or against the bottom when it fits neither way; one past the right edge is
+// moved left. It is never larger than the screen.
+QRect PopupGeometry(const QPoint& mouse, const QSize& size, const QRect& screen);
 
 enum class TTreeCursor { None, Normal, Hand };
 // In the pick mode of the table comparison the hand over tables and tables folders, in the

@@ -1,6 +1,8 @@
 #include "tree/ui/frmPopupTableStruct.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -57,8 +59,12 @@ void TfrmPopupTableStruct::showAt(const QString& caption, const std::vector<TStr
                                   const QPoint& mouseGlobal) {
   hide();
   setWindowTitle(caption);
-  move(mouseGlobal + QPoint(kPopupOffsetX, kPopupOffsetY));
   fill(rows);
+  // A long table near the bottom of the screen is shown above the mouse, whole.
+  const QScreen* screen = QGuiApplication::screenAt(mouseGlobal);
+  const QRect place = PopupGeometry(mouseGlobal, size(), screen ? screen->availableGeometry() : QRect());
+  setFixedSize(place.size());
+  move(place.topLeft());
   show();
 }
 

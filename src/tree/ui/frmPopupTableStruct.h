@@ -17,7 +17,7 @@ public:
   // Fills the grid with the rows and makes the window 16 pixels high per row.
   void fill(const std::vector<TStructRow>& rows);
   // Hides the window, captions it, fills it and shows it 10 pixels right of and 22 pixels
-  // below the mouse position (global coordinates).
+  // below the mouse position (global coordinates), kept on the screen (PopupGeometry).
   void showAt(const QString& caption, const std::vector<TStructRow>& rows, const QPoint& mouseGlobal);
 
   QTableWidget* grid() const { return grid_; }

@@ -7,12 +7,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTableWidget>
+#include <QScreen>
 #include <QTreeView>
 
 namespace {
@@ -210,6 +212,36 @@ TEST_F(TreeInteractionTest, StructurePopupFollowsTheMouse) {
   Settings().PopupStruct = false;
   moveTo(narrow);
   EXPECT_FALSE(popup->isVisible());
+}
+
+TEST(StructurePopupPlace, StaysOnTheScreen) {
+  const QRect screen(0, 0, 1400, 900);
+  struct Case {
+    QPoint mouse;
+    QSize size;
+    QRect expected;
+  } cases[] = {
+      {{100, 100}, {200, 160}, {110, 122, 200, 160}},   // beside the mouse
+      {{100, 700}, {200, 300}, {110, 394, 200, 300}},   // past the bottom: above the mouse
+      {{100, 600}, {200, 752}, {110, 148, 200, 752}},   // fits neither way: against the bottom
+      {{100, 600}, {200, 1000}, {110, 0, 200, 900}},    // taller than the screen
+      {{1350, 100}, {200, 100}, {1200, 122, 200, 100}}, // past the right edge
+  };
+  for (const Case& c : cases) EXPECT_EQ(PopupGeometry(c.mouse, c.size, screen), c.expected) << c.mouse.y();
+  // A second screen to the right, and no screen at all.
+  EXPECT_EQ(PopupGeometry({2350, 790}, {100, 200}, QRect(1400, 0, 1000, 800)), QRect(2300, 584, 100, 200));
+  EXPECT_EQ(PopupGeometry({5, 5}, {100, 5000}, QRect()), QRect(15, 27, 100, 5000));
+}
+
+TEST_F(TreeInteractionTest, LongStructureNearTheScreenBottomIsShownWhole) {
+  TfrmPopupTableStruct* popup = ui->popup();
+  std::vector<TStructRow> rows;
+  for (int i = 1; i <= 20; ++i) rows.push_back({i, QString("f%1").arg(i), "int(11)"});
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  popup->showAt("local.db.wide", rows, QPoint(screen.left() + 50, screen.bottom() - 40));
+  EXPECT_EQ(popup->height(), 20 * 16);
+  EXPECT_TRUE(screen.contains(popup->geometry())) << popup->y();
+  popup->hide();
 }
 
 TEST_F(TreeInteractionTest, PickAndAssignModesShowTheHand) {
