@@ -324,10 +324,13 @@ void TObjectWindowManager::closeAll() {
 void TObjectWindowManager::cascade() {
   if (!area_) return;
   // The area's own cascade gives every window its size hint, for a grid window a small box
-  // with a few rows: each window keeps the size it had, cut to what fits from its new corner.
+  // with a few rows: each window keeps the size it had (a maximised one its normal size), cut
+  // to what fits from its new corner.
   QHash<QMdiSubWindow*, QSize> sizes;
-  for (QMdiSubWindow* sub : area_->subWindowList())
-    if (!sub->isMinimized() && !sub->isMaximized()) sizes.insert(sub, sub->size());
+  for (QMdiSubWindow* sub : area_->subWindowList()) {
+    if (sub->isMaximized()) sub->showNormal();
+    if (!sub->isMinimized()) sizes.insert(sub, sub->size());
+  }
   area_->cascadeSubWindows();
   const QSize room = area_->viewport()->size();
   for (auto it = sizes.cbegin(); it != sizes.cend(); ++it) {

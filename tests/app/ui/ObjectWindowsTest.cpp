@@ -215,6 +215,12 @@ TEST_F(ObjectWindowsTest, CascadeKeepsTheWindowsSizes) {
   EXPECT_EQ(first->size(), QSize(520, 360));
   EXPECT_EQ(second->size(), QSize(480, 300));
 
+  // A maximised window goes back to its normal size.
+  second->showMaximized();
+  main->acCascadeWindows->trigger();
+  EXPECT_FALSE(second->isMaximized());
+  EXPECT_EQ(second->size(), QSize(480, 300));
+
   // A window too large for its new corner is cut to the area.
   const QSize room = main->mdiArea->viewport()->size();
   first->resize(room);
