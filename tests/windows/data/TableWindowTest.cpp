@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -645,4 +646,26 @@ TEST_F(TableWindowTest, TheCustomConditionDialogTakesTheTypedValue) {
     QApplication::sendEvent(dialog.focusWidget(), &key);
   }
   EXPECT_EQ(dialog.condition(), cond("name", TFilterOp::Contains, "holm"));
+}
+
+TEST_F(TableWindowTest, CtrlEReachesTheEditButtonFromAnOpenCellEditor) {
+  TfrmTable* w = open();
+  ASSERT_TRUE(w->setEditing(true));
+  w->grid()->focusCell(1, 1);
+  w->grid()->edit(w->grid()->currentIndex());
+  auto* editor = qobject_cast<QLineEdit*>(w->grid()->indexWidget(w->grid()->currentIndex()));
+  ASSERT_NE(editor, nullptr);
+  // The editor does not claim the window's shortcut, so the Edit button gets it. A line editor
+  // takes Ctrl+E as "end of line" under X11's key bindings only; the button is given a key
+  // every line editor claims (select all) to show the same on any platform.
+  w->btnEditEnable->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+  QKeyEvent over(QEvent::ShortcutOverride, Qt::Key_A, Qt::ControlModifier);
+  over.ignore();
+  QApplication::sendEvent(editor, &over);
+  EXPECT_FALSE(over.isAccepted());
+  // Plain keys stay the editor's.
+  QKeyEvent plain(QEvent::ShortcutOverride, Qt::Key_Home, Qt::NoModifier);
+  plain.ignore();
+  QApplication::sendEvent(editor, &plain);
+  EXPECT_TRUE(plain.isAccepted());
 }

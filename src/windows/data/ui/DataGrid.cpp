@@ -37,6 +37,13 @@ public:
   }
 
   bool eventFilter(QObject* object, QEvent* event) override {
+    // The window's own shortcuts (Ctrl+E for Edit) win over the editor's key bindings, which
+    // would otherwise swallow them while a cell is being edited.
+    if (event->type() == QEvent::ShortcutOverride && grid_->parentWidget()) {
+      const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+      for (QAction* a : grid_->parentWidget()->actions())
+        if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == pressed) return true;
+    }
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
