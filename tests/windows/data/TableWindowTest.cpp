@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -400,6 +401,31 @@ TEST_F(TableWindowTest, PrintPagesWithCaptionFooterAndLogo) {
   EXPECT_EQ(job.render(printer), 1);
   EXPECT_GT(QFile(dir.filePath("p.pdf")).size(), 1000);
   QFile::remove(job.logoPath);
+}
+
+TEST(GridPrint, AGridFarWiderThanThePagePrintsInBandsOfReadableColumns) {
+  auto pagesFor = [](int columnCount) {
+    QStandardItemModel model(5, columnCount);
+    TGridPrintJob job;
+    job.model = &model;
+    for (int c = 0; c < columnCount; ++c) {
+      model.setHeaderData(c, Qt::Horizontal, QStringLiteral("col_%1").arg(c, 2, 10, QChar('0')));
+      for (int r = 0; r < 5; ++r) model.setItem(r, c, new QStandardItem(QStringLiteral("r%1c%2").arg(r).arg(c)));
+      job.columns << c;
+      job.widths << 74;
+    }
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    TGridPrintJob::setupPrinter(printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("p.pdf"));
+    return job.render(printer);
+  };
+  EXPECT_EQ(pagesFor(11), 1);  // a little too wide: narrowed onto one page
+  // 61 columns squeezed onto one page would leave no room for any text.
+  const int pages = pagesFor(61);
+  EXPECT_GE(pages, 6);
+  EXPECT_LE(pages, 12);
 }
 
 TEST_F(TableWindowTest, BlobViewerShowsTextAndAStoredImage) {

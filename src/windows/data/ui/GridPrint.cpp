@@ -26,6 +26,9 @@ constexpr double kFooterHeight = 20;
 constexpr double kRowHeight = 15;
 constexpr double kGap = 6;
 constexpr double kCellPad = 3;
+// Columns are narrowed together to fit the page down to this share of their width; a grid that
+// would need more is printed in bands of columns, each band on pages of its own.
+constexpr double kMinScale = 0.6;
 
 struct TLayout {
   QRectF page;           // printable area, in points
@@ -70,7 +73,7 @@ int TGridPrintJob::render(QPrinter& printer) const {
   const QStringList titleLines = title.isEmpty() ? QStringList() : title.split(QLatin1Char('\n'));
   const int titleRows = titleLines.isEmpty() ? 0 : std::min(int(titleLines.size()) + 1, std::max(0, l.rowsPerPage - 2));
   const int firstRows = std::max(1, l.rowsPerPage - titleRows);
-  const int pages = rows <= firstRows ? 1 : 1 + (rows - firstRows + l.rowsPerPage - 1) / l.rowsPerPage;
+  const int rowPages = rows <= firstRows ? 1 : 1 + (rows - firstRows + l.rowsPerPage - 1) / l.rowsPerPage;
   QPainter p;
   if (!p.begin(&printer)) return 0;
   // Work in points whatever the printer's resolution.
@@ -108,19 +111,40 @@ int TGridPrintJob::render(QPrinter& printer) const {
       colW << w;
       total += w;
     }
+  }
+  // Bands of columns ([first, end) into columns): one band, narrowed when a little too wide;
+  // otherwise as many bands of whole columns as the page width needs.
+  QList<QPair<int, int>> bands;
+  if (total <= l.page.width() || total * kMinScale <= l.page.width()) {
     if (total > l.page.width())
       for (double& w : colW) w *= l.page.width() / total;
+    bands.append({0, int(columns.size())});
+  } else {
+    int first = 0;
+    double used = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+      if (i > first && used + colW[i] > l.page.width()) {
+        bands.append({first, i});
+        first = i;
+        used = 0;
+      }
+      used += colW[i];
+    }
+    bands.append({first, int(columns.size())});
   }
-  QList<double> xs;  // left edge of each column
-  double x = 0;
-  for (int i = 0; i < columns.size(); ++i) {
-    xs << x;
-    x += colW[i];
-  }
-  const double tableWidth = x;
+  const int pages = rowPages * int(bands.size());
 
   for (int page = 0; page < pages; ++page) {
     if (page > 0) printer.newPage();
+    const int rowPage = page / int(bands.size());
+    const QPair<int, int> band = bands[page % int(bands.size())];
+    QList<double> xs;  // left edge of each column of the band
+    double x = 0;
+    for (int i = band.first; i < band.second; ++i) {
+      xs << x;
+      x += colW[i];
+    }
+    const double tableWidth = x;
     // Header: the picture stretched behind the caption.
     if (!logo.isNull()) p.drawImage(l.header, logo);
     p.setFont(title);
@@ -130,7 +154,7 @@ int TGridPrintJob::render(QPrinter& printer) const {
     p.drawLine(l.header.bottomLeft(), l.header.bottomRight());
 
     double y = l.body.top();
-    if (page == 0 && titleRows > 0) {
+    if (rowPage == 0 && titleRows > 0) {
       p.setFont(normal);
       p.setPen(Qt::black);
       for (int i = 0; i < titleRows - 1 && i < titleLines.size(); ++i)
@@ -143,8 +167,8 @@ int TGridPrintJob::render(QPrinter& printer) const {
     // The caption row.
     p.setFont(bold);
     p.fillRect(QRectF(0, y, tableWidth, kRowHeight), QColor(230, 230, 230));
-    for (int i = 0; i < columns.size(); ++i) {
-      const QRectF cell(xs[i], y, colW[i], kRowHeight);
+    for (int i = band.first; i < band.second; ++i) {
+      const QRectF cell(xs[i - band.first], y, colW[i], kRowHeight);
       const QString text = model->headerData(columns[i], Qt::Horizontal, Qt::DisplayRole).toString();
       p.setPen(Qt::black);
       p.drawText(cell.adjusted(kCellPad, 0, -kCellPad, 0), Qt::AlignLeft | Qt::AlignVCenter,
@@ -154,13 +178,13 @@ int TGridPrintJob::render(QPrinter& printer) const {
 
     // Rows.
     p.setFont(normal);
-    const int first = page == 0 ? 0 : firstRows + (page - 1) * l.rowsPerPage;
-    const int last = std::min(rows, first + (page == 0 ? firstRows : l.rowsPerPage));
+    const int first = rowPage == 0 ? 0 : firstRows + (rowPage - 1) * l.rowsPerPage;
+    const int last = std::min(rows, first + (rowPage == 0 ? firstRows : l.rowsPerPage));
     for (int r = first; r < last; ++r) {
       if ((r - first) % 2 == 1) p.fillRect(QRectF(0, y, tableWidth, kRowHeight), QColor(245, 245, 245));
-      for (int i = 0; i < columns.size(); ++i) {
+      for (int i = band.first; i < band.second; ++i) {
         const QModelIndex index = model->index(r, columns[i]);
-        const QRectF cell(xs[i], y, colW[i], kRowHeight);
+        const QRectF cell(xs[i - band.first], y, colW[i], kRowHeight);
         const QVariant fg = model->data(index, Qt::ForegroundRole);
         p.setPen(fg.canConvert<QBrush>() ? fg.value<QBrush>().color() : QColor(Qt::black));
         QString text = model->data(index, Qt::DisplayRole).toString();
@@ -173,8 +197,8 @@ int TGridPrintJob::render(QPrinter& printer) const {
     // Grid lines.
     p.setPen(QPen(QColor(150, 150, 150), 0.4));
     for (double ly = top; ly <= y + 0.1; ly += kRowHeight) p.drawLine(QPointF(0, ly), QPointF(tableWidth, ly));
-    for (int i = 0; i <= columns.size(); ++i) {
-      const double lx = i < columns.size() ? xs[i] : tableWidth;
+    for (int i = 0; i <= xs.size(); ++i) {
+      const double lx = i < xs.size() ? xs[i] : tableWidth;
       p.drawLine(QPointF(lx, top), QPointF(lx, y));
     }
 

@@ -2,7 +2,8 @@
 // Printing a data grid on A4 pages: a page header with the window caption in bold (over
 // "LogoPrint.bmp" from the program folder, stretched, when that file exists), the grid's
 // visible columns with their caption row repeated on each page (each column as wide as its
-// caption and texts need, all narrowed together when they are wider than the page), and a
+// caption and texts need, all narrowed together when they are a little wider than the page,
+// printed in bands of columns on pages of their own when they are much wider), and a
 // footer line: user + " @ " + server + ",  " + the date and time in the system's short date
 // and long time formats.
 #include <QAbstractItemModel>
