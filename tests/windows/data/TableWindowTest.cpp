@@ -550,6 +550,13 @@ TEST_F(TableWindowTest, NewSqlOpensAnSqlWindowForTheTablesDatabase) {
   prompter.file("");
   status->ExportGrid(TExportFormat::Text);
   EXPECT_EQ(prompter.fileRequests.back().proposedName, "S status");
+  // A caption with dots would pass for a name with an extension and the export's own would
+  // not be added: the dots go too.
+  TfrmTable* check = CheckTable(state(), &windows(), tableItem);
+  ASSERT_NE(check, nullptr);
+  prompter.file("");
+  check->ExportGrid(TExportFormat::Excel);
+  EXPECT_EQ(prompter.fileRequests.back().proposedName, "Check table - S_" + kDb + "_customers");
 }
 
 TEST_F(TableWindowTest, BlobViewerLeavesAnUntouchedValueAloneAndReportsARefusalOnce) {

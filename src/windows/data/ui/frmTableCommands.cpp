@@ -17,10 +17,11 @@
 
 QString TfrmTable::proposedExportName() const {
   if (const TTableNode* node = tableNode()) return node->Name;
-  // Result windows: their caption, as a file name.
+  // Result windows: their caption, as a file name. Its dots go too: the file dialog adds the
+  // export's extension only to a name without one.
   QString name = windowTitle();
   for (QChar& c : name)
-    if (QStringLiteral("/\\:*?\"<>|").contains(c)) c = '_';
+    if (QStringLiteral("/\\:*?\"<>|.").contains(c)) c = '_';
   return name;
 }
 
