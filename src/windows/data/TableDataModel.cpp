@@ -12,6 +12,19 @@ namespace {
 
 const QString kBlobText = QStringLiteral("(BLOB)");
 
+// Numbers, dates and times have no empty value: a cell cleared in the grid means NULL (an
+// empty text would be refused, or stored as 0 by a server that is not strict).
+bool emptyMeansNull(const TMyField& f) {
+  switch (f.type) {
+    case MYSQL_TYPE_DECIMAL: case MYSQL_TYPE_NEWDECIMAL: case MYSQL_TYPE_TINY: case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG: case MYSQL_TYPE_FLOAT: case MYSQL_TYPE_DOUBLE: case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_INT24: case MYSQL_TYPE_BIT: case MYSQL_TYPE_YEAR: case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE: case MYSQL_TYPE_TIME: case MYSQL_TYPE_DATETIME: case MYSQL_TYPE_TIMESTAMP:
+      return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 TTableDataModel::TTableDataModel(QObject* parent) : QAbstractTableModel(parent) {
@@ -355,7 +368,7 @@ bool TTableDataModel::setData(const QModelIndex& index, const QVariant& value, i
   } else if (!pending_->edited[size_t(column)] && text == cellText(row, column)) {
     return false;  // an untouched cell keeps its value (a new row's NULL stays NULL)
   }
-  pending_->values[column] = text;
+  pending_->values[column] = text.isEmpty() && emptyMeansNull(query_->field(column)) ? QVariant() : QVariant(text);
   pending_->edited[size_t(column)] = true;
   pending_->error.clear();
   emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));

@@ -192,3 +192,17 @@ TEST_F(TableDataModelTest, ProblemRowsOfACheckResult) {
   m.setMarkProblemRows(false);
   EXPECT_FALSE(m.data(m.index(2, 0), Qt::ForegroundRole).isValid());
 }
+
+TEST_F(TableDataModelTest, AClearedNumberOrDateCellBecomesNullAndAClearedTextStaysEmpty) {
+  TestServer::get().exec({"create table sizes (id int primary key, n int, d date, s varchar(10))",
+                          "insert into sizes values (1, 7, '2024-02-29', 'abc')"},
+                         kDb);
+  TMyQuery sizes(&conn);
+  sizes.Open(TableSelectSql("sizes"));
+  model.setQuery(&sizes);
+  model.setEditing(true);
+  for (int column : {1, 2, 3}) ASSERT_TRUE(model.setData(model.index(0, column), "", Qt::EditRole));
+  ASSERT_TRUE(model.postPending()) << model.pendingError().toStdString();
+  EXPECT_EQ(server("select concat_ws('|', n is null, d is null, s is null, s = '') from sizes"), "1|1|0|1");
+  model.setQuery(nullptr);
+}
