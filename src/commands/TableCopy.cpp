@@ -64,10 +64,12 @@ QString ReadDefinition(TDatabaseNode& source, const QString& table) {
 
 // Creates the table on the destination and, for Paste, fills it from the source. The rows go
 // only into a table this paste has just created: when the CREATE fails (a view or table of
-// that name the server kept), nothing is inserted into it.
+// that name the server kept, a foreign key whose parent the destination lacks), nothing is
+// inserted and the error reaches the caller, so the user is told that nothing was copied.
 void CreateAndFill(TDatabaseNode& dest, const QString& definition, const QString& target, TDatabaseNode& source,
                    const QString& table, bool withRows) {
-  if (dest.ExecSilent(definition) == 0 && withRows) dest.ExecSilent(InsertRowsSql(target, source, table));
+  dest.Connection()->ExecSQL(definition);
+  if (withRows) dest.Connection()->ExecSQL(InsertRowsSql(target, source, table));
 }
 
 // The rows of "SHOW TABLES ... LIKE" that are the name itself.

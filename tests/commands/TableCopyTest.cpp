@@ -209,6 +209,20 @@ TEST_F(TableCopy, PasteNextToItselfATableWithAForeignKey) {
   EXPECT_TRUE(createOf(kSrc, "c").contains("CONSTRAINT `fk_c` FOREIGN KEY"));
 }
 
+// A table whose foreign key points at a table the destination lacks is refused by the server:
+// the user is told instead of finding nothing pasted.
+TEST_F(TableCopy, APasteTheServerRefusesIsReported) {
+  TestServer::get().exec({"create table c (id int primary key, tid int, foreign key (tid) references t (id))",
+                          "insert into c values (1, 1)"},
+                         kSrc);
+  copySource(QStringLiteral("c"));
+  destination();
+  acPasteExecute(state);
+  EXPECT_EQ(prompter.messages(), QStringList{"Can't copy table!"});
+  EXPECT_TRUE(tablesOnServer(kDst).isEmpty());
+  EXPECT_EQ(count(kSrc, "c"), "1");
+}
+
 // Generated columns are computed again by the server; invisible columns keep their values.
 TEST_F(TableCopy, PasteTableWithGeneratedAndInvisibleColumns) {
   TestServer::get().exec({"create table g (a int, `dou ble` int as (a * 2) virtual, kept int invisible default 0, "
