@@ -184,6 +184,16 @@ TEST_F(TableWindowTest, ReloadKeepsAMaximisedWindowMaximised) {
   EXPECT_EQ(frameOf(w)->size(), full);
 }
 
+TEST_F(TableWindowTest, WindowOpenedBesideAMaximisedOneFillsTheArea) {
+  main->show();
+  server().exec(QStringLiteral("create table other (id int primary key)"), kDb);
+  TTreeItem* otherItem = addTable(dbItem, "other");
+  frameOf(open())->showMaximized();
+  TfrmTable* w = open(otherItem);
+  ASSERT_TRUE(frameOf(w)->isMaximized());
+  EXPECT_EQ(frameOf(w)->size(), frameOf(w)->mdiArea()->viewport()->size());
+}
+
 TEST_F(TableWindowTest, FilterFromTheDropDownSurvivesReloadThroughTheFilterFile) {
   TfrmTable* w = open();
   auto* popup = qobject_cast<TFilterPopup*>(w->showFilterDropDown(1));

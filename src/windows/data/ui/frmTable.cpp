@@ -213,6 +213,9 @@ void TfrmTable::BestFit() { grid_->setColumnWidths(BestFitWidths(model_.captions
 void TfrmTable::ApplyDefaultSize() {
   QSize size(760, 480);
   auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  // A window that opens maximised (another one is maximised) fills the area: resizing it would
+  // leave it marked maximised in a corner beside an empty area.
+  if (sub && (sub->isMaximized() || sub->isMinimized())) return;
   if (sub && sub->mdiArea() && sub->mdiArea()->isVisible())
     size = size.boundedTo(sub->mdiArea()->viewport()->size() - QSize(16, 16));
   QWidget* frame = frameWidget();
