@@ -1,5 +1,6 @@
 #include "app/SettingsStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,9 +45,19 @@ struct TRegKey {
 // What became of the file when it was loaded; it decides whether a save may replace it.
 enum class TFileState { Missing, Good, Corrupt, Unreadable };
 
+// What the file looked like when this process last read or wrote it. Another run of the
+// program that changes the file changes its stamp (a save replaces the file).
+struct TFileStamp {
+  bool exists = false;
+  qint64 size = -1;
+  QDateTime modified, changed;
+  bool operator==(const TFileStamp&) const = default;
+};
+
 struct TStore {
   QString explicitFile;
   bool loaded = false;
+  TFileStamp stamp;
   TFileState state = TFileState::Missing;
   bool corruptCopyKept = false;
   TRegKey root;
@@ -62,6 +73,12 @@ QString currentFile() {
   if (!s.explicitFile.isEmpty()) return s.explicitFile;
   return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
          QStringLiteral("/settings.json");
+}
+
+TFileStamp stampOf(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return {};
+  return {true, info.size(), info.lastModified(), info.metadataChangeTime()};
 }
 
 QStringList splitPath(const QString& path) { return path.split(QLatin1Char('\\'), Qt::SkipEmptyParts); }
@@ -104,7 +121,9 @@ void load() {
   s.loaded = true;
   s.root = TRegKey();
   s.corruptCopyKept = false;
-  QFile f(currentFile());
+  s.stamp = stampOf(currentFile());
+  const QString path = currentFile();
+  QFile f(path);
   if (!f.exists()) {
     s.state = TFileState::Missing;
     return;
@@ -129,9 +148,13 @@ void load() {
   readKey(doc.object(), s.root);
 }
 
+// The tree is read again when the file changed since this process last read or wrote it
+// (another run of the program saved it), so that a change made here never writes back an old
+// copy over registrations and settings saved by the other run.
 TStore& loadedStore() {
-  if (!store().loaded) load();
-  return store();
+  TStore& s = store();
+  if (!s.loaded || stampOf(currentFile()) != s.stamp) load();
+  return s;
 }
 
 // ---- writing the file
@@ -182,6 +205,7 @@ bool save() {
   }
   if (!f.commit()) return false;
   s.state = TFileState::Good;
+  s.stamp = stampOf(path);
   return true;
 }
 

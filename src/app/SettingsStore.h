@@ -7,7 +7,8 @@
 // spelling they were created with.
 //
 // All TRegistry objects of the process share one tree, loaded from the store file at the
-// first use. Every change writes the whole file again through a temporary file that replaces
+// first use and loaded again whenever the file has changed since this process last read or
+// wrote it (another run of the program saved it). Every change writes the whole file again through a temporary file that replaces
 // the old one, so a crash never leaves a half-written store. The file is JSON; strings keep
 // every character, the zero character included. A store file that cannot be understood reads
 // as an empty store; before the first change replaces it, a copy is kept beside it with the

@@ -1,6 +1,7 @@
 #include "app/SettingsStore.h"
 #include "support/TempSettings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -238,4 +239,32 @@ TEST(SettingsStore, AFileThatCannotBeReadIsNeverReplaced) {
   EXPECT_FALSE(reg.WriteInteger("Idiotic", 1));
   EXPECT_EQ(reg.ReadInteger("Idiotic"), 1);
   EXPECT_TRUE(QFileInfo(tmp.storeFile()).isDir());
+}
+
+TEST(SettingsStore, AChangeMadeByAnotherRunIsKeptWhenThisRunWritesNext) {
+  TempSettings tmp;
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey("\\Servers\\00001", true));
+  ASSERT_TRUE(reg.WriteString("HostName", "mine"));
+
+  // The other run of the program, started with the same store, added a registration of its own.
+  writeFile(tmp.storeFile(), R"({"format": "Trellisa settings", "version": 1, "values": [], "keys": [
+      {"name": "Servers", "values": [], "keys": [
+        {"name": "00001", "values": [{"name": "HostName", "type": "string", "data": "mine"}], "keys": []},
+        {"name": "00002", "values": [{"name": "HostName", "type": "string", "data": "theirs"}], "keys": []}]}]})");
+  QFile f(tmp.storeFile());
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+  f.close();
+
+  TRegistry servers;
+  ASSERT_TRUE(servers.OpenKey("\\Servers", false));
+  EXPECT_EQ(servers.GetKeyNames(), (QStringList{"00001", "00002"}));
+  ASSERT_TRUE(reg.OpenKey("\\Servers\\00003", true));
+  ASSERT_TRUE(reg.WriteString("HostName", "added here"));
+
+  tmp.reload();
+  EXPECT_EQ(servers.GetKeyNames(), (QStringList{"00001", "00002", "00003"}));
+  ASSERT_TRUE(reg.OpenKey("\\Servers\\00002", false));
+  EXPECT_EQ(reg.ReadString("HostName"), "theirs");
 }
