@@ -39,7 +39,10 @@ bool LoadOptions() {
   if (s.SQLFolder.isEmpty()) s.SQLFolder = DefaultSQLFolder();
 
   TRegistry reg;
-  if (!reg.OpenKey(RegOptionsKey, true)) return false;
+  const bool opened = reg.OpenKey(RegOptionsKey, true);
+  // A damaged, unreadable or read-only store file is told once, as the settings are first read.
+  if (const QString problem = TRegistry::TakeLoadProblem(); !problem.isEmpty()) ShowError(problem);
+  if (!opened) return false;
 
   syncInteger(reg, QStringLiteral("Idiotic"), s.Idiotic);
   syncString(reg, QStringLiteral("SQLFolder"), s.SQLFolder);

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,6 +61,7 @@ struct TStore {
   TFileStamp stamp;
   TFileState state = TFileState::Missing;
   bool corruptCopyKept = false;
+  QString loadProblem;  // what the user should hear about the file, "" when nothing
   TRegKey root;
 };
 
@@ -122,7 +124,9 @@ void load() {
   s.root = TRegKey();
   s.corruptCopyKept = false;
   s.stamp = stampOf(currentFile());
+  s.loadProblem.clear();
   const QString path = currentFile();
+  const QString shown = QDir::toNativeSeparators(path);
   QFile f(path);
   if (!f.exists()) {
     s.state = TFileState::Missing;
@@ -130,6 +134,9 @@ void load() {
   }
   if (!f.open(QIODevice::ReadOnly)) {
     s.state = TFileState::Unreadable;
+    s.loadProblem = QStringLiteral("The settings file \"%1\" cannot be read.\r\n\r\nThe program starts with "
+                                   "default settings and no server registrations, and changes made in this "
+                                   "run will not be kept.").arg(shown);
     return;
   }
   const QByteArray bytes = f.readAll();
@@ -142,10 +149,16 @@ void load() {
   if (err.error != QJsonParseError::NoError || !doc.isObject() ||
       doc.object().value(QStringLiteral("format")).toString() != kFormat) {
     s.state = TFileState::Corrupt;
+    s.loadProblem = QStringLiteral("The settings file \"%1\" is damaged and cannot be used.\r\n\r\nThe program "
+                                   "starts with default settings and no server registrations; the damaged file "
+                                   "is kept as \"%1.corrupt\".").arg(shown);
     return;
   }
   s.state = TFileState::Good;
   readKey(doc.object(), s.root);
+  if (!QFileInfo(path).isWritable())
+    s.loadProblem = QStringLiteral("The settings file \"%1\" is read-only.\r\n\r\nChanges to the settings and "
+                                   "server registrations made in this run will not be kept.").arg(shown);
 }
 
 // The tree is read again when the file changed since this process last read or wrote it
@@ -238,6 +251,11 @@ void TRegistry::setStoreFile(const QString& path) {
 }
 
 QString TRegistry::storeFile() { return currentFile(); }
+
+QString TRegistry::TakeLoadProblem() {
+  TStore& s = loadedStore();
+  return std::exchange(s.loadProblem, QString());
+}
 
 bool TRegistry::OpenKey(const QString& path, bool canCreate) {
   const QStringList parts = splitPath(path);

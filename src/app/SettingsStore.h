@@ -8,11 +8,12 @@
 //
 // All TRegistry objects of the process share one tree, loaded from the store file at the
 // first use and loaded again whenever the file has changed since this process last read or
-// wrote it (another run of the program saved it). Every change writes the whole file again through a temporary file that replaces
-// the old one, so a crash never leaves a half-written store. The file is JSON; strings keep
-// every character, the zero character included. A store file that cannot be understood reads
-// as an empty store; before the first change replaces it, a copy is kept beside it with the
-// suffix ".corrupt". A store file that exists but cannot be read at all is never replaced.
+// wrote it (another run of the program saved it). Every change writes the whole file again
+// through a temporary file that replaces the old one, so a crash never leaves a half-written
+// store. The file is JSON; strings keep every character, the zero character included. A store
+// file that cannot be understood reads as an empty store; before the first change replaces it,
+// a copy is kept beside it with the suffix ".corrupt". A store file that exists but cannot be
+// read at all is never replaced.
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,9 @@ public:
   // the next use loads the new file. An empty path restores the default.
   static void setStoreFile(const QString& path);
   static QString storeFile();
+  // What is wrong with the store file as it was last read (damaged, unreadable or read-only),
+  // as a message for the user; empty when nothing is. Reading it clears it.
+  static QString TakeLoadProblem();
 
   // Paths are always taken from the top of the store; the leading backslash is optional and
   // empty parts are ignored. OpenKey creates the missing keys along the path when canCreate

@@ -239,3 +239,24 @@ TEST(WorkingFolders, FolderOfFile) {
   };
   for (const Case& c : cases) EXPECT_EQ(FolderOfFile(c.path), c.folder) << c.path;
 }
+
+TEST(LoadOptions, ADamagedStoreFileIsToldOnceAndKept) {
+  TempSettings tmp;
+  QDir().mkpath(QFileInfo(tmp.storeFile()).absolutePath());
+  {
+    QFile f(tmp.storeFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\"format\": \"Trellisa settings\", \"keys\": [ {\"na");  // cut short
+  }
+  ScriptedPrompter p;
+  EXPECT_TRUE(LoadOptions());
+  ASSERT_EQ(p.messages().size(), 1);
+  EXPECT_TRUE(p.messages().first().contains("is damaged"));
+  EXPECT_TRUE(p.messages().first().contains(QDir::toNativeSeparators(tmp.storeFile()) + ".corrupt"));
+  EXPECT_TRUE(QFile::exists(tmp.storeFile() + ".corrupt"));
+  EXPECT_EQ(Settings().HidePeriod, 1);
+
+  p.clear();
+  EXPECT_TRUE(LoadOptions());  // the file is sound again now
+  EXPECT_TRUE(p.messages().isEmpty());
+}
