@@ -7,6 +7,7 @@
 #include "app/Paths.h"
 #include "app/ui/ObjectWindows.h"
 #include "windows/data/ui/DataGrid.h"
+#include "windows/data/ui/GridPrint.h"
 #include "windows/data/ui/DataNavigator.h"
 #include "windows/data/ui/DataToolbars.h"
 #include "windows/data/ui/FilterLine.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QStandardItemModel>
@@ -411,6 +413,26 @@ TEST_F(TableWindowTest, PrintPagesWithCaptionFooterAndLogo) {
   EXPECT_EQ(job.render(printer), 1);
   EXPECT_GT(QFile(dir.filePath("p.pdf")).size(), 1000);
   QFile::remove(job.logoPath);
+}
+
+TEST(GridPrint, ALongPageCaptionIsWrappedToFitTheHeaderInsteadOfCutOff) {
+  QImage page(800, 200, QImage::Format_RGB32);
+  QPainter p(&page);
+  QFont bold;
+  bold.setPointSizeF(12);
+  bold.setBold(true);
+  const QRectF header(0, 0, 400, 34);
+  const QString shortCaption = "local.shop.customers";
+  const TTitleFit plain = FitPageTitle(p, header, shortCaption, bold);
+  EXPECT_EQ(plain.font, bold);
+  EXPECT_FALSE(plain.flags & Qt::TextWrapAnywhere);
+  // A server, a 64-character database and a 64-character table name.
+  const QString longCaption = "local." + QString(64, u'\u00e9') + '.' + QString("tab ") + QString(60, u'y');
+  const TTitleFit fit = FitPageTitle(p, header, longCaption, bold);
+  p.setFont(fit.font);
+  const QRectF needed = p.boundingRect(header, fit.flags, longCaption);
+  EXPECT_LE(needed.width(), header.width() + 0.5);
+  EXPECT_LE(needed.height(), header.height() + 0.5);
 }
 
 TEST(GridPrint, AGridFarWiderThanThePagePrintsInBandsOfReadableColumns) {

@@ -55,6 +55,22 @@ QString PrintFooterText(const QString& user, const QString& server, const QDateT
          locale.toString(when.date(), QLocale::ShortFormat) + ' ' + locale.toString(when.time(), QLocale::LongFormat);
 }
 
+TTitleFit FitPageTitle(QPainter& p, const QRectF& rect, const QString& caption, const QFont& font) {
+  TTitleFit fit{font, Qt::AlignLeft | Qt::AlignVCenter};
+  const auto fits = [&](int flags) {
+    p.save();
+    p.setFont(fit.font);
+    const QRectF needed = p.boundingRect(rect, flags, caption);
+    p.restore();
+    return needed.width() <= rect.width() + 0.5 && needed.height() <= rect.height() + 0.5;
+  };
+  if (fits(fit.flags)) return fit;
+  fit.flags |= Qt::TextWrapAnywhere;
+  // Down to half the size; below that the caption is left to the clipping of the header.
+  for (int step = 0; step < 6 && !fits(fit.flags); ++step) fit.font.setPointSizeF(fit.font.pointSizeF() * 0.88);
+  return fit;
+}
+
 QString LogoPrintPath() { return ProgramFolder() + QStringLiteral("LogoPrint.bmp"); }
 
 void TGridPrintJob::setupPrinter(QPrinter& printer) {
@@ -147,9 +163,11 @@ int TGridPrintJob::render(QPrinter& printer) const {
     const double tableWidth = x;
     // Header: the picture stretched behind the caption.
     if (!logo.isNull()) p.drawImage(l.header, logo);
-    p.setFont(title);
+    const QRectF titleRect = l.header.adjusted(4, 0, -4, 0);
+    const TTitleFit titleFit = FitPageTitle(p, titleRect, caption, title);
+    p.setFont(titleFit.font);
     p.setPen(Qt::black);
-    p.drawText(l.header.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
+    p.drawText(titleRect, titleFit.flags, caption);
     p.setPen(QPen(Qt::black, 0.8));
     p.drawLine(l.header.bottomLeft(), l.header.bottomRight());
 

@@ -8,9 +8,12 @@
 // and long time formats.
 #include <QAbstractItemModel>
 #include <QDateTime>
+#include <QFont>
+#include <QRectF>
 #include <QList>
 #include <QString>
 
+class QPainter;
 class QPrinter;
 class QWidget;
 
@@ -35,6 +38,15 @@ struct TGridPrintJob {
   // Rows that fit on one page of that printer.
   int rowsPerPage(QPrinter& printer) const;
 };
+
+// The font with which a page caption fits the header rectangle on painter p, and the flags to
+// draw it with: one line when it fits, else wrapped onto further lines, in a smaller font when
+// even that overflows (a long server, database and table name keeps all its parts).
+struct TTitleFit {
+  QFont font;
+  int flags = 0;
+};
+TTitleFit FitPageTitle(QPainter& p, const QRectF& rect, const QString& caption, const QFont& font);
 
 // Opens the print preview (modal) from which the user prints.
 void ShowPrintPreview(const TGridPrintJob& job, QWidget* parent);
