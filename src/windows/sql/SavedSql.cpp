@@ -133,15 +133,17 @@ bool SaveSqlObject(TTreeModel& tree, TSqlWindowObject& window, const QStringList
       prompter().question(QStringLiteral("Overwrite existing?"), TQuestionButtons::OkCancel) != TAnswer::Ok)
     return false;
 
+  // The new file first: a save that cannot write leaves the object under its old name as it
+  // was, instead of its file renamed away with nothing in its place.
+  QString error;
+  if (!WriteTextLines(file, lines, &error)) {
+    ShowError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(file), error));
+    return false;
+  }
+
   if (!oldName.isEmpty() && oldName != N) {
     const QString oldFile = SqlObjectFile(folder, P, oldName);
     RenameFile(oldFile, oldFile + kDeleted);  // a failure leaves things as they are
-  }
-
-  QString error;
-  if (!WriteTextLines(file, lines, &error)) {
-    ShowError(error);
-    return false;
   }
 
   const QString path = SqlObjectPath(P, N);

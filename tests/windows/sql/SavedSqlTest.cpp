@@ -120,6 +120,23 @@ TEST_F(SavedSqlTest, OverwriteAsksOkOrCancel) {
   EXPECT_EQ(caption, "local.shop.q3");
 }
 
+TEST_F(SavedSqlTest, AFailedWriteKeepsTheOldObjectAndNamesTheFile) {
+  TSqlWindowObject w("local.shop.sql");
+  prompts.input("q1");
+  ASSERT_TRUE(SaveSqlObject(t.tree(), w, {"select 1"}, "select 1", nullptr));
+
+  ASSERT_TRUE(QDir().mkdir(file("q2.sql")));  // a folder where the file should go: it cannot be written
+  prompts.input("q2");
+  prompts.answer(TAnswer::Ok);
+  EXPECT_FALSE(SaveSqlObject(t.tree(), w, {"select 2"}, "select 2", nullptr));
+  EXPECT_TRUE(prompts.lastMessage().startsWith("Cannot create file \"" + file("q2.sql") + "\". "))
+      << prompts.lastMessage().toStdString();
+  EXPECT_EQ(FileBytes(file("q1.sql")), QByteArray("select 1\r\n"));
+  EXPECT_FALSE(QFileInfo::exists(file("q1.sql.deleted")));
+  EXPECT_EQ(SqlTestTree::captions(sql), QStringList{"q1"});
+  EXPECT_EQ(w.name(), "q1");
+}
+
 TEST_F(SavedSqlTest, RefusedNamesAndCancel) {
   TSqlWindowObject w("local.shop.sql");
   for (const char* bad : {"a/b", "what?", ""}) {
