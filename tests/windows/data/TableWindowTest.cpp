@@ -393,6 +393,26 @@ TEST_F(TableWindowTest, EachExportReadsBack) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
 }
 
+TEST_F(TableWindowTest, ExportOfATableWithDotsOrSlashesInItsNameGetsAFileWithTheExtension) {
+  server().exec(QStringList{"create table `orders.2024` (id int primary key)", "insert into `orders.2024` values (7)",
+                            "create table `in/out` (id int primary key)"},
+                kDb);
+  QTemporaryDir dir;
+  TfrmTable* w = open(addTable(dbItem, "orders.2024", 1));
+  prompter.file(dir.filePath("orders.2024"));  // the proposed name, accepted
+  w->ExportGrid(TExportFormat::Text);
+  EXPECT_EQ(prompter.fileRequests.back().proposedName, "orders.2024");
+  EXPECT_EQ(readText(dir.filePath("orders.2024.txt")), "id\r\n7\r\n");
+  prompter.file(dir.filePath("mine.csv"));  // a name of the user's own stays as typed
+  w->ExportGrid(TExportFormat::Text);
+  EXPECT_TRUE(QFile::exists(dir.filePath("mine.csv")));
+
+  w = open(addTable(dbItem, "in/out"));
+  prompter.file("");
+  w->ExportGrid(TExportFormat::Html);
+  EXPECT_EQ(prompter.fileRequests.back().proposedName, "in_out");
+}
+
 TEST_F(TableWindowTest, PrintPagesWithCaptionFooterAndLogo) {
   TfrmTable* w = open();
   TGridPrintJob job = w->printJob();

@@ -16,7 +16,14 @@
 #include <memory>
 
 QString TfrmTable::proposedExportName() const {
-  if (const TTableNode* node = tableNode()) return node->Name;
+  if (const TTableNode* node = tableNode()) {
+    // The table's name, without the characters a file name cannot hold ("a/b" would point
+    // into a folder "a").
+    QString name = node->Name;
+    for (QChar& c : name)
+      if (QStringLiteral("/\\:*?\"<>|").contains(c)) c = '_';
+    return name;
+  }
   // Result windows: their caption, as a file name. Its dots go too: the file dialog adds the
   // export's extension only to a name without one.
   QString name = windowTitle();
@@ -35,7 +42,12 @@ void TfrmTable::ExportGrid(TExportFormat format) {
   request.proposedName = proposedExportName();
   QString path = prompter().saveFile(request);
   if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty()) path += '.' + setup.defaultExt;
+  // The dialog adds its extension only to a name without a dot: the proposed name of a table
+  // such as "orders.2024", taken as it was, gets it here.
+  if (QFileInfo(path).suffix().isEmpty() ||
+      (QFileInfo(path).fileName() == request.proposedName &&
+       QFileInfo(path).suffix().compare(setup.defaultExt, Qt::CaseInsensitive) != 0))
+    path += '.' + setup.defaultExt;
   const QList<int> columns = grid_->visibleColumnsInOrder();
   QList<int> widths;
   for (int c : columns) widths << grid_->columnWidth(c);
