@@ -393,6 +393,26 @@ TEST_F(TableWindowTest, EachExportReadsBack) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);
 }
 
+TEST_F(TableWindowTest, TheFilterLinesEditOpensTheConditionShownNotTheFocusedColumn) {
+  TfrmTable* w = open();
+  w->setColumnCondition(cond("name", TFilterOp::BeginsWith, "b"));
+  w->grid()->focusCell(0, 0);  // the id column, which has no condition
+  TFilterCondition offered;
+  w->conditionDialog = [&](TFilterCondition& c, const QStringList&) {
+    offered = c;
+    return false;
+  };
+  auto* line = w->findChild<TFilterLine*>();
+  ASSERT_NE(line, nullptr);
+  emit line->editRequested();
+  EXPECT_EQ(offered.column, "name");
+  EXPECT_EQ(offered.op, TFilterOp::BeginsWith);
+  EXPECT_EQ(offered.value, "b");
+  // The navigator's Filter still takes the focused column.
+  w->acFilterExecute();
+  EXPECT_EQ(offered.column, "id");
+}
+
 TEST_F(TableWindowTest, ExportOfATableWithDotsOrSlashesInItsNameGetsAFileWithTheExtension) {
   server().exec(QStringList{"create table `orders.2024` (id int primary key)", "insert into `orders.2024` values (7)",
                             "create table `in/out` (id int primary key)"},

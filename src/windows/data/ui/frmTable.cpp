@@ -147,7 +147,7 @@ void TfrmTable::createLayout() {
 
   // The filter line: the readable filter, its edit and clear buttons.
   filterLine_ = new TFilterLine(this);
-  connect(filterLine_, &TFilterLine::editRequested, this, &TfrmTable::acFilterExecute);
+  connect(filterLine_, &TFilterLine::editRequested, this, &TfrmTable::EditFilterLine);
   connect(filterLine_, &TFilterLine::clearRequested, this, &TfrmTable::clearFilter);
   layout->addWidget(filterLine_);
 
@@ -394,6 +394,16 @@ void TfrmTable::EditCondition(int column) {
 
 void TfrmTable::acFilterExecute() {
   EditCondition(grid_->currentIndex().isValid() ? grid_->currentIndex().column() : 0);
+}
+
+void TfrmTable::EditFilterLine() {
+  int column = grid_->currentIndex().isValid() ? grid_->currentIndex().column() : 0;
+  const std::vector<TFilterCondition>& conditions = model_.filter().conditions();
+  if (!conditions.empty() && !model_.filter().condition(model_.caption(column))) {
+    const int filtered = model_.columnOf(conditions.front().column);
+    if (filtered >= 0) column = filtered;
+  }
+  EditCondition(column);
 }
 
 // --- Editing ----------------------------------------------------------------------------------

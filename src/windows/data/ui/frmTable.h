@@ -115,6 +115,9 @@ public:
   void EditCondition(int column);
   // The navigator's "Filter": the custom condition of the focused column.
   void acFilterExecute();
+  // The filter line's "Edit...": the condition of the focused column when it has one, else the
+  // first condition of the filter shown.
+  void EditFilterLine();
 
   // --- Editing
   QAction* btnEditEnable = nullptr;
