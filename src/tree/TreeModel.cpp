@@ -1,5 +1,6 @@
 #include "tree/TreeModel.h"
 
+#include "app/db/MyConnection.h"
 #include "tree/Images.h"
 #include "tree/TreeOps.h"
 
@@ -36,6 +37,16 @@ TTreeItem* TTreeModel::addChild(TTreeItem* parent, const QString& text, std::uni
   beginInsertRows(indexOf(parent), pos, pos);
   parent->children_.push_back(std::move(item));
   endInsertRows();
+  // A database's connection can also close on its own (the server went away, the session was
+  // killed): its image and its server's follow at once, whoever opened or closed it.
+  if (auto* db = raw->as<TDatabaseNode>(); db && db->Connection())
+    connect(db->Connection(), &TMyConnection::connectedChanged, this, [this, raw] {
+      for (TTreeItem* it = raw; it && !it->isRoot(); it = it->parentItem()) {
+        it->image_ = ImageIndexFor(it);
+        const QModelIndex idx = indexOf(it);
+        emit dataChanged(idx, idx, {Qt::DecorationRole});
+      }
+    });
   return raw;
 }
 

@@ -1,3 +1,6 @@
+#include "app/db/MyConnection.h"
+#include "app/db/MyError.h"
+#include "support/TestServer.h"
 #include "tree/Images.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeOps.h"
@@ -131,4 +134,25 @@ TEST(TreeModel, ItemModelShapeShowsTheRootAsTheTopRow) {
   EXPECT_EQ(t.model.itemAt(server), t.server);
   EXPECT_EQ(t.model.parent(server), root);
   EXPECT_EQ(t.model.indexOf(t.table).parent().parent(), t.model.indexOf(t.db));
+}
+
+TEST(TreeModel, ADatabaseImageFollowsItsConnectionWhenTheSessionIsLost) {
+  SmallTree t;
+  const TestServer& ts = TestServer::get();
+  TMyConnection* conn = t.db->as<TDatabaseNode>()->Connection();
+  conn->setServer(ts.host);
+  conn->setPort(ts.port);
+  conn->setUsername(ts.user);
+  conn->setPassword(ts.password);
+  conn->setConnected(true);
+  EXPECT_EQ(t.db->imageIndex(), ImgDatabaseConnected);
+  EXPECT_EQ(t.server->imageIndex(), ImgServerConnected);
+
+  // The session killed from outside: the next statement finds it gone and the images follow
+  // without anyone repainting the tree.
+  ts.exec(QStringLiteral("KILL %1").arg(conn->connectionId()));
+  EXPECT_THROW(conn->ExecSQL(QStringLiteral("select 1")), EMyError);
+  EXPECT_FALSE(conn->connected());
+  EXPECT_EQ(t.db->imageIndex(), ImgDatabase);
+  EXPECT_EQ(t.server->imageIndex(), ImgServer);
 }
