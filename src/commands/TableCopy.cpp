@@ -14,6 +14,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QString kCreateTable = QStringLiteral("CREATE TABLE ");
@@ -87,8 +89,12 @@ int CountLike(TDatabaseNode& database, const QString& name) {
 bool TableExists(TDatabaseNode& database, const QString& name) { return CountLike(database, name) == 1; }
 
 QString FreeCopyName(TDatabaseNode& database, const QString& name) {
+  // Table names hold at most 64 characters: a name that long gives up its end to the number,
+  // or no copy could ever be made of it.
+  constexpr qsizetype kMaxNameChars = 64;
   for (int n = 1; n <= 999; ++n) {
-    const QString candidate = name + u'_' + QString::number(n);
+    const QString suffix = u'_' + QString::number(n);
+    const QString candidate = name.left(std::max<qsizetype>(1, kMaxNameChars - suffix.size())) + suffix;
     if (CountLike(database, candidate) == 0) return candidate;
   }
   return {};

@@ -28,6 +28,7 @@ void PasteTable(TMainState& state, TTreeItem* tablesItem, bool withRows);
 // 'name'" with "_" and "%" escaped, exactly one row).
 bool TableExists(TDatabaseNode& database, const QString& name);
 // The first of name_1 ... name_999 that is not a table of the database; "" when all are taken.
+// A name too long for the number loses its last characters to it (64 at most in all).
 QString FreeCopyName(TDatabaseNode& database, const QString& name);
 // A CREATE TABLE statement of table oldName made to create newName instead: the name that
 // follows "CREATE TABLE " is replaced (quoted as the server writes it, or bare up to the blank

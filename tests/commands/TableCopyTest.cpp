@@ -133,6 +133,22 @@ TEST_F(TableCopy, OddNamesArePastedUnderTheirFreeName) {
   EXPECT_EQ(count(kDst, odd), "0");
 }
 
+TEST_F(TableCopy, ATableWithALongestNameIsPastedUnderAShortenedFreeName) {
+  const QString longName = QString(60, u'\u00e9') + QStringLiteral(" t.x");  // 64 characters
+  const TestServer& ts = TestServer::get();
+  ts.exec(QStringList{"create table " + QuoteIdent(longName) + " (id int)", "insert into " + QuoteIdent(longName) + " values (5)"},
+          kSrc);
+  ts.exec("create table " + QuoteIdent(longName) + " (y int)", kDst);
+  copySource(longName);
+  destination();
+  prompter.answer(TAnswer::No);
+  acPasteExecute(state);
+  const QString copy = longName.left(62) + QStringLiteral("_1");
+  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
+  EXPECT_EQ(tablesOnServer(kDst), (QStringList{longName, copy}));
+  EXPECT_EQ(count(kDst, copy), "1");
+}
+
 TEST_F(TableCopy, ExistenceTestMatchesExactly) {
   // A source named a_b and a destination holding axb: a_b does not exist there.
   TestServer::get().exec({"create table a_b (id int)", "insert into a_b values (1)"}, kSrc);
