@@ -7,17 +7,23 @@ namespace {
 QString target(const TEditTable& t) { return QuoteName(t.db) + u'.' + QuoteName(t.table); }
 
 // The row condition: the key columns by "=", or, without a key, every matchable column by the
-// NULL-safe "<=>" (all columns when none is matchable) plus LIMIT 1.
+// NULL-safe "<=>" (all columns when none is matchable), text columns also by their bytes;
+// always LIMIT 1.
 QString whereClause(const TEditTable& t, const QStringList& original) {
   QStringList parts;
   if (!t.key.isEmpty()) {
     for (int c : t.key) parts << QuoteName(t.columns[c]) + QStringLiteral(" = ") + original[c];
-    return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+  } else {
+    const bool any = t.matchable.contains(true);
+    for (int c = 0; c < t.columns.size(); ++c) {
+      if (any && !t.matchable.value(c)) continue;
+      const QString name = QuoteName(t.columns[c]);
+      parts << name + QStringLiteral(" <=> ") + original[c];
+      if (t.text.value(c))
+        parts << QStringLiteral("CAST(CONVERT(") + name + QStringLiteral(" USING utf8mb4) AS BINARY) <=> CAST(") +
+                     original[c] + QStringLiteral(" AS BINARY)");
+    }
   }
-  const bool any = t.matchable.contains(true);
-  for (int c = 0; c < t.columns.size(); ++c)
-    if (!any || t.matchable.value(c))
-      parts << QuoteName(t.columns[c]) + QStringLiteral(" <=> ") + original[c];
   return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
 }
 

@@ -19,6 +19,19 @@ const char* const kRowVanished =
   throw EMyError(message, 0, sql);
 }
 
+// Character columns (not binary ones): their collation may take different texts as equal.
+bool IsTextColumn(const TMyField& f) {
+  if (f.charsetnr == 63) return false;
+  switch (f.type) {
+    case MYSQL_TYPE_STRING: case MYSQL_TYPE_VAR_STRING: case MYSQL_TYPE_VARCHAR: case MYSQL_TYPE_ENUM:
+    case MYSQL_TYPE_SET: case MYSQL_TYPE_TINY_BLOB: case MYSQL_TYPE_MEDIUM_BLOB: case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 bool TMyQuery::canEdit() const {
@@ -63,6 +76,7 @@ const TEditTable& TMyQuery::editTable() {
     t->columns << f.orgName;
     // FLOAT values do not compare equal to their own text; they cannot identify a row.
     t->matchable << (f.type != MYSQL_TYPE_FLOAT);
+    t->text << IsTextColumn(f);
   }
   // The primary key identifies rows only when all its columns are in the result.
   bool anyKey = false;

@@ -81,7 +81,7 @@ TEST_F(QueryEdit, KeyedRoundTripOfPostInsertDelete) {
   v[2] = QString("it's \"new\"");
   q.PostRow(0, v);
   EXPECT_TRUE(rec.texts(TMySQLMonitor::Kind::Statement)
-                  .contains("UPDATE `tdb_db_edit`.`keyed` SET `note` = 'it\\'s \\\"new\\\"' WHERE `id` = '1'"))
+                  .contains("UPDATE `tdb_db_edit`.`keyed` SET `note` = 'it\\'s \\\"new\\\"' WHERE `id` = '1' LIMIT 1"))
       << rec.all().join("\n").toStdString();
   EXPECT_EQ(q.cellText(0, 2), "it's \"new\"");
   EXPECT_EQ(server("select note from keyed where id = 1"), QStringList{"it's \"new\""});
@@ -140,7 +140,8 @@ TEST_F(QueryEdit, KeylessRoundTripMatchesAllValuesAndTouchesOneRow) {
   v[1] = "changed";
   q.PostRow(0, v);
   EXPECT_EQ(rec.texts(TMySQLMonitor::Kind::Statement).value(0).toStdString(),
-            "UPDATE `tdb_db_edit`.`bare` SET `b` = 'changed' WHERE `a` <=> '1' AND `b` <=> 'same' LIMIT 1");
+            "UPDATE `tdb_db_edit`.`bare` SET `b` = 'changed' WHERE `a` <=> '1' AND `b` <=> 'same' AND "
+            "CAST(CONVERT(`b` USING utf8mb4) AS BINARY) <=> CAST('same' AS BINARY) LIMIT 1");
   EXPECT_EQ(server("select b from bare where a = 1 order by b"), (QStringList{"changed", "same"}));
 
   // a row with NULLs is found NULL-safely
@@ -192,6 +193,42 @@ TEST_F(QueryEdit, KeylessMatchWorksForEveryColumnType) {
   EXPECT_EQ(server("select ifnull(z, 'NULL') from typed"), QStringList{"NULL"});
   q.DeleteRow(0);
   EXPECT_EQ(server("select count(*) from typed"), QStringList{"0"});
+}
+
+// Rows that the column's collation takes as equal ('a' and 'A', 'x' and 'x ') are told apart by
+// their bytes; a key dropped by another user since the read never lets one edit hit two rows.
+TEST_F(QueryEdit, EditsHitOnlyTheRowShown) {
+  const TestServer& s = TestServer::get();
+  s.exec(QStringList{"create table twins (a int, s varchar(10), l varchar(10) character set latin1) "
+                     "collate utf8mb4_general_ci",
+                     "insert into twins values (1, 'a', 'é'), (1, 'A', 'É'), (2, 'x', 'p'), (2, 'x ', 'p')",
+                     "create table comp (a int, b varchar(5), c int, primary key (a, b))",
+                     "insert into comp values (1, 'x', 0)"},
+         "tdb_db_edit");
+  TMyQuery q(&conn);
+  q.Open("select * from twins order by a, binary s");
+  q.setReadOnly(false);
+  ASSERT_EQ(q.cellText(0, 1), "A");
+  q.DeleteRow(0);
+  EXPECT_EQ(server("select concat(a, ':', s, ':', l) from twins order by a, binary s"),
+            (QStringList{"1:a:é", "2:x:p", "2:x :p"}));
+  QVector<QVariant> v = rowValues(q, 2);  // 'x '
+  ASSERT_EQ(v[1].toString(), "x ");
+  v[2] = "q";
+  q.PostRow(2, v);
+  EXPECT_EQ(server("select concat('[', s, ']', l) from twins where a = 2 order by binary s"),
+            (QStringList{"[x]p", "[x ]q"}));
+
+  TMyQuery k(&conn);
+  k.Open("select * from comp");
+  k.setReadOnly(false);
+  v = rowValues(k, 0);
+  v[2] = 7;
+  k.PostRow(0, v);  // the key is learnt here
+  s.exec(QStringList{"alter table comp drop primary key", "insert into comp values (1, 'x', 0)"}, "tdb_db_edit");
+  v[2] = 8;
+  k.PostRow(0, v);
+  EXPECT_EQ(server("select c from comp order by c"), (QStringList{"0", "8"}));
 }
 
 TEST_F(QueryEdit, RefusedPostLeavesTheLocalRowUnchanged) {
