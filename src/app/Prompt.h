@@ -10,7 +10,8 @@
 
 enum class TMsgKind { Info, Warning, Error };
 enum class TAnswer { Yes, No, Ok, Cancel };
-enum class TQuestionButtons { YesNo, OkCancel };
+// YesNoCancel: a question that may also be called off (Cancel, the default and Esc).
+enum class TQuestionButtons { YesNo, OkCancel, YesNoCancel };
 
 // Options of a text input (the text input dialog's caption, initial text and switches).
 struct TTextInputRequest {

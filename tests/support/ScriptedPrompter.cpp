@@ -42,6 +42,7 @@ void ScriptedPrompter::clear() {
   shown.clear();
   inputRequests.clear();
   fileRequests.clear();
+  questionButtons.clear();
   beeps = 0;
   progressSteps = 0;
 }
@@ -50,6 +51,7 @@ void ScriptedPrompter::message(const QString& text, TMsgKind) { shown.push_back(
 
 TAnswer ScriptedPrompter::question(const QString& text, TQuestionButtons buttons) {
   shown.push_back({"question", text});
+  questionButtons.push_back(buttons);
   if (answers.empty()) return buttons == TQuestionButtons::YesNo ? TAnswer::No : TAnswer::Cancel;
   const TAnswer a = answers.front();
   answers.pop_front();

@@ -29,6 +29,7 @@ public:
   std::vector<Shown> shown;
   std::vector<TTextInputRequest> inputRequests;
   std::vector<TFileRequest> fileRequests;
+  std::vector<TQuestionButtons> questionButtons;  // the buttons of each question, in order
   int beeps = 0;
   int progressSteps = 0;
   int openProgressWindows = 0;

@@ -68,23 +68,29 @@ void TDialogPrompter::message(const QString& text, TMsgKind kind) {
 
 std::unique_ptr<QMessageBox> TDialogPrompter::questionBox(const QString& text, TQuestionButtons buttons,
                                                          QWidget* parent) {
-  const bool yesNo = buttons == TQuestionButtons::YesNo;
-  auto box = std::make_unique<QMessageBox>(
-      QMessageBox::Question, messageTitle(), text,
-      yesNo ? (QMessageBox::Yes | QMessageBox::No) : (QMessageBox::Ok | QMessageBox::Cancel), parent);
+  QMessageBox::StandardButtons shown = QMessageBox::Ok | QMessageBox::Cancel;
+  QMessageBox::StandardButton safe = QMessageBox::Cancel;
+  if (buttons == TQuestionButtons::YesNo) {
+    shown = QMessageBox::Yes | QMessageBox::No;
+    safe = QMessageBox::No;
+  } else if (buttons == TQuestionButtons::YesNoCancel) {
+    shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  }
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Question, messageTitle(), text, shown, parent);
   // The program's questions guard destructive steps (drops, overwrites, kills): Enter alone
   // never says Yes to one.
-  box->setDefaultButton(yesNo ? QMessageBox::No : QMessageBox::Cancel);
-  box->setEscapeButton(yesNo ? QMessageBox::No : QMessageBox::Cancel);
+  box->setDefaultButton(safe);
+  box->setEscapeButton(safe);
   return box;
 }
 
 TAnswer TDialogPrompter::question(const QString& text, TQuestionButtons buttons) {
   HideSplash();
-  const bool yesNo = buttons == TQuestionButtons::YesNo;
   const int answer = questionBox(text, buttons, parentWidget())->exec();
-  if (yesNo) return answer == QMessageBox::Yes ? TAnswer::Yes : TAnswer::No;
-  return answer == QMessageBox::Ok ? TAnswer::Ok : TAnswer::Cancel;
+  if (answer == QMessageBox::Yes) return TAnswer::Yes;
+  if (answer == QMessageBox::Ok) return TAnswer::Ok;
+  if (answer == QMessageBox::No) return TAnswer::No;
+  return buttons == TQuestionButtons::YesNo ? TAnswer::No : TAnswer::Cancel;
 }
 
 TTextInputResult TDialogPrompter::inputText(const TTextInputRequest& request) {
