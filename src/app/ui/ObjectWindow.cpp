@@ -7,6 +7,12 @@ TObjectWindow::TObjectWindow(TWindowKind kind, QWidget* parent) : QWidget(parent
 }
 
 void TObjectWindow::closeEvent(QCloseEvent* event) {
+  const bool ask = askOnClose_;
+  askOnClose_ = true;
+  if (ask && notifyOnClose_ && !notified_ && !CloseQuery()) {
+    event->ignore();
+    return;
+  }
   QWidget::closeEvent(event);
   if (event->isAccepted() && notifyOnClose_ && !notified_) {
     notified_ = true;

@@ -97,7 +97,10 @@ void TObjectWindowManager::activate(QMdiSubWindow* sub) {
 }
 
 void TObjectWindowManager::closeWindow(const QString& caption) {
-  if (QMdiSubWindow* sub = findWindow(caption)) sub->close();
+  QMdiSubWindow* sub = findWindow(caption);
+  if (!sub) return;
+  if (TObjectWindow* w = ObjectWindowOf(sub)) w->skipCloseQuery();
+  sub->close();
 }
 
 // ---- opening
@@ -316,9 +319,19 @@ void TObjectWindowManager::removeMenuEntry(const QString& caption) {
   }
 }
 
+bool TObjectWindowManager::QueryCloseAll() {
+  if (!area_) return true;
+  for (QMdiSubWindow* sub : area_->subWindowList(QMdiArea::CreationOrder))
+    if (TObjectWindow* w = ObjectWindowOf(sub); w && !w->CloseQuery()) return false;
+  return true;
+}
+
 void TObjectWindowManager::closeAll() {
-  if (!area_) return;
-  for (QMdiSubWindow* sub : area_->subWindowList(QMdiArea::CreationOrder)) sub->close();
+  if (!area_ || !QueryCloseAll()) return;
+  for (QMdiSubWindow* sub : area_->subWindowList(QMdiArea::CreationOrder)) {
+    if (TObjectWindow* w = ObjectWindowOf(sub)) w->skipCloseQuery();
+    sub->close();
+  }
 }
 
 void TObjectWindowManager::cascade() {

@@ -43,7 +43,8 @@ public:
   // The first window with that caption: restored when minimised, otherwise brought to the
   // front. False when there is none.
   bool ActivateWindow(const QString& caption);
-  // Asks the first window with that caption to close (its notification runs).
+  // Closes the first window with that caption for the program (its notification runs, no
+  // question about unsaved work).
   void closeWindow(const QString& caption);
 
   // --- opening
@@ -74,7 +75,11 @@ public:
   // Removes the first entry with that caption.
   void removeMenuEntry(const QString& caption);
 
-  // "Close all": asks every window to close, in order. "Cascade".
+  // Asks every window, in creation order, about the work it would lose (CloseQuery); false as
+  // soon as one answer keeps its window open (the rest are not asked).
+  bool QueryCloseAll();
+  // "Close all": the questions of QueryCloseAll (one Cancel closes nothing), then every
+  // window is asked to close, in order. "Cascade".
   void closeAll();
   void cascade();
   // Shut-down: every window goes without its close notification.

@@ -89,6 +89,12 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  // Each window with unsaved work asks first; one Cancel keeps the program running with
+  // every window as it was.
+  if (!closed_ && !windows_->QueryCloseAll()) {
+    event->ignore();
+    return;
+  }
   FormClose();
   event->accept();
 }
