@@ -32,8 +32,9 @@ public:
   // At shut-down windows are destroyed without their close notifications.
   void suppressCloseNotification() { notifyOnClose_ = false; }
 
-  // A close the user asks for (close box, Ctrl+W, "Close all", Exit) first lets the window ask
-  // about work it would lose; false keeps it open. Windows without such work say true.
+  // A close the user asks for (the frame's close box or menu, "Close all", Exit) first lets
+  // the window ask about work it would lose; false keeps it open. Windows without such work
+  // say true.
   virtual bool CloseQuery() { return true; }
   // The next close goes without CloseQuery: the program closes the window itself (its tree
   // item went away, Delete SQL), or the question has been asked already ("Close all").

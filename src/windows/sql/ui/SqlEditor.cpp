@@ -169,6 +169,7 @@ void TSqlEditor::setPlainText(const QString& text, bool loaded) {
   tracking_ = true;
   markerDeleteAll(kMarkBreakpoint);
   clearChangeMarks();
+  setModified(false);
 }
 
 void TSqlEditor::setTextLines(const QStringList& lines, bool loaded) { setPlainText(lines.join(u'\n'), loaded); }

@@ -23,8 +23,8 @@ public:
   // The text as lines (line breaks of any kind; the editor keeps "\n").
   QStringList textLines() const;
   // Replaces the text (breakpoints go) as one step Undo takes back, the caret at the start.
-  // loaded: the text counts as unchanged (no change marks, no undo back to the previous text),
-  // as when a window opens.
+  // loaded: the text counts as unchanged (no change marks, no undo back to the previous text,
+  // not modified), as when a window opens.
   void setTextLines(const QStringList& lines, bool loaded = false);
   void setPlainText(const QString& text, bool loaded = false);
   // Replaces the lines as one step Undo takes back, keeping the view (the same first visible

@@ -355,13 +355,28 @@ void TfrmSql::AdjustEditorHeight() {
 
 // ---- commands
 
-void TfrmSql::acSaveSqlExecute() {
+void TfrmSql::acSaveSqlExecute() { SaveSql(); }
+
+bool TfrmSql::SaveSql() {
   const QString text = editor->text();
   QString caption;
-  if (!SaveSqlObject(state_.tree(), object_, editor->textLines(), text, &caption)) return;
+  if (!SaveSqlObject(state_.tree(), object_, editor->textLines(), text, &caption)) return false;
   if (object_.treeNode()) setTreeNode(object_.treeNode());
   setCaption(caption);
   editor->clearChangeMarks();
+  editor->setModified(false);
+  return true;
+}
+
+bool TfrmSql::Modified() const { return editor->isModified(); }
+
+bool TfrmSql::CloseQuery() {
+  if (!Modified() || editor->text().trimmed().isEmpty()) return true;
+  const TAnswer answer =
+      prompter().question(QStringLiteral("Save changes to ") + windowTitle() + QStringLiteral("?"),
+                          TQuestionButtons::YesNoCancel);
+  if (answer == TAnswer::Yes) return SaveSql();
+  return answer == TAnswer::No;
 }
 
 void TfrmSql::acOpenSqlExecute() {
@@ -376,6 +391,7 @@ void TfrmSql::acOpenSqlExecute() {
     return;
   }
   editor->setTextLines(*lines);
+  editor->setModified(false);  // the file's text, not yet the user's
 }
 
 void TfrmSql::acQuoteExecute() {

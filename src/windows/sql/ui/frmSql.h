@@ -54,10 +54,20 @@ public:
   QString statusText() const;
   QSize sizeHint() const override;
 
+  // Whether the user changed the text since the window was opened, last saved or last loaded
+  // (text a generator put in counts as unchanged).
+  bool Modified() const;
+  // Closing by the user: a window with changed, non-empty text asks "Save changes to <caption>?"
+  // (Yes saves as Save SQL does, No discards, Cancel keeps it open; so does a failed or
+  // cancelled save).
+  bool CloseQuery() override;
+
   // --- handlers
   void acExecuteSqlExecute();
   void acStopSqlExecute();
   void acSaveSqlExecute();
+  // Save SQL; false when cancelled or refused.
+  bool SaveSql();
   void acOpenSqlExecute();
   void acPrintExecute();
   void acQuoteExecute();
