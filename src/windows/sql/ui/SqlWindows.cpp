@@ -81,8 +81,11 @@ TfrmSql* NewSqlWindowForDatabase(TMainState& state, TObjectWindowManager& window
   TfrmSql* window = OpenUnlisted(state, windows, databaseItem, QString(), caption);
   if (window && owner) {
     QPointer<TfrmSql> w = window;
+    // The program closes it (also while the owner goes at shut-down): no question.
     QObject::connect(owner, &QObject::destroyed, window, [w] {
-      if (w) w->close();
+      if (!w) return;
+      w->skipCloseQuery();
+      w->close();
     });
   }
   return window;

@@ -192,10 +192,12 @@ TEST_F(SqlWindowTest, NewSqlOfADataWindowClosesWithIt) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), "local.tdb_sql_win.t");
   EXPECT_EQ(w->run().workingDatabase(), "tdb_sql_win");
+  w->editor->insert("select 1");  // typed text goes along, as before: no question
   QPointer<TfrmSql> alive = w;
   delete owner;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(alive.isNull());
+  EXPECT_TRUE(prompts.questions().isEmpty());
   EXPECT_TRUE(area->subWindowList().isEmpty());  // its frame went too
 }
 
