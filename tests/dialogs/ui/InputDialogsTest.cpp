@@ -223,8 +223,9 @@ TEST(DialogPrompter, QuestionsDefaultToTheSafeAnswer) {
   for (TQuestionButtons buttons : {TQuestionButtons::YesNo, TQuestionButtons::OkCancel, TQuestionButtons::YesNoCancel}) {
     auto box = TDialogPrompter::questionBox("Drop system databases too?", buttons, nullptr);
     const auto safe = buttons == TQuestionButtons::YesNo ? QMessageBox::No : QMessageBox::Cancel;
-    if (buttons == TQuestionButtons::YesNoCancel)
+    if (buttons == TQuestionButtons::YesNoCancel) {
       EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    }
     EXPECT_EQ(box->defaultButton(), box->button(safe));
     EXPECT_EQ(box->escapeButton(), box->button(safe));
     EXPECT_EQ(box->text(), "Drop system databases too?");

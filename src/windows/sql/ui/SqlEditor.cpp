@@ -76,9 +76,10 @@ TSqlEditor::TSqlEditor(bool syntaxHighlight, QWidget* parent) : QsciScintilla(pa
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
 
   // Ctrl+Insert runs the window's statements; Scintilla's copy keeps Ctrl+C.
-  if (QsciCommand* copy = standardCommands()->boundTo(Qt::CTRL | Qt::Key_Insert)) {
-    if (copy->key() == int(Qt::CTRL | Qt::Key_Insert)) copy->setKey(0);
-    if (copy->alternateKey() == int(Qt::CTRL | Qt::Key_Insert)) copy->setAlternateKey(0);
+  const int ctrlInsert = (Qt::CTRL | Qt::Key_Insert).toCombined();
+  if (QsciCommand* copy = standardCommands()->boundTo(ctrlInsert)) {
+    if (copy->key() == ctrlInsert) copy->setKey(0);
+    if (copy->alternateKey() == ctrlInsert) copy->setAlternateKey(0);
   }
 
   setMarginType(kMarginNumbers, NumberMargin);
