@@ -19,16 +19,22 @@ protected:
   }
 };
 
+// The values of "Add server" for a registration whose password is remembered.
+TServerValues Remembered(const QString& name, const QString& host, const QString& user, const QString& pass) {
+  TServerValues v;
+  v.HostName = name;
+  v.HostIP = host;
+  v.HostUser = user;
+  v.HostPass = pass;
+  v.RememberPass = true;
+  return v;
+}
+
 }  // namespace
 
 TEST_F(KeyringTest, RememberedPasswordGoesToTheKeyringOnly) {
   TTreeModel model;
-  TServerValues v;
-  v.HostName = "Vault";
-  v.HostIP = "db.local";
-  v.HostUser = "admin";
-  v.HostPass = "s3cret pass!";
-  v.RememberPass = true;
+  TServerValues v = Remembered("Vault", "db.local", "admin", "s3cret pass!");
   QString path;
   ASSERT_EQ(AddServerRegistration(model, v, &path), TAddServerResult::Added);
   EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
@@ -66,12 +72,7 @@ TEST_F(KeyringTest, RememberedPasswordGoesToTheKeyringOnly) {
 
 TEST_F(KeyringTest, LostKeyringEntryMeansAskingAgain) {
   TTreeModel model;
-  TServerValues v;
-  v.HostName = "Lost";
-  v.HostIP = "h";
-  v.HostUser = "u";
-  v.HostPass = "pw";
-  v.RememberPass = true;
+  TServerValues v = Remembered("Lost", "h", "u", "pw");
   QString path;
   ASSERT_EQ(AddServerRegistration(model, v, &path), TAddServerResult::Added);
   ASSERT_EQ(TPasswordStore::remove(path), TKeyringStatus::Ok);
@@ -104,12 +105,7 @@ TEST_F(RegistryFixture, WithoutASessionBusTheKeyringIsNotReached) {
 
   EXPECT_EQ(TPasswordStore::write("\\Servers\\00001", "pw"), TKeyringStatus::Unavailable);
   TTreeModel model;
-  TServerValues v;
-  v.HostName = "NoBus";
-  v.HostIP = "h";
-  v.HostUser = "u";
-  v.HostPass = "pw";
-  v.RememberPass = true;
+  TServerValues v = Remembered("NoBus", "h", "u", "pw");
   QString path;
   ASSERT_EQ(AddServerRegistration(model, v, &path), TAddServerResult::Added);
   TRegistry reg;
