@@ -1,6 +1,7 @@
 #include "support/TestServer.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTextStream>
 #include <mysql.h>
 
@@ -98,4 +99,25 @@ QString TestServer::value(const QString& sql, const QString& database) const {
 
 void TestServer::freshDatabase(const QString& name) const {
   exec(QStringList{"DROP DATABASE IF EXISTS `" + name + "`", "CREATE DATABASE `" + name + "`"});
+}
+
+void TestServer::loadRealistic(const QString& database) const {
+  freshDatabase(database);
+  const QString file = QString::fromLocal8Bit(std::getenv("TRELLISA_SOURCE_DIR")) +
+                       "/tests/support/fixtures/realistic.sql";
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("test fixture missing: " + file.toStdString());
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("MYSQL_PWD", password);  // kept off the command line
+  p.setProcessEnvironment(env);
+  p.start("mariadb", {"--no-defaults", "-h" + host, "-P" + QString::number(port), "-u" + user,
+                      "--default-character-set=utf8mb4", database});
+  if (!p.waitForStarted(10000)) throw std::runtime_error("mariadb client did not start");
+  p.write(f.readAll());
+  p.closeWriteChannel();
+  p.waitForFinished(60000);
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    throw std::runtime_error("loading the realistic fixture failed: " +
+                             p.readAllStandardError().toStdString());
 }

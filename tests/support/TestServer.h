@@ -24,4 +24,8 @@ struct TestServer {
   QString value(const QString& sql, const QString& database = {}) const;
   // Drops and creates a database for one test.
   void freshDatabase(const QString& name) const;
+  // Drops and creates `database` and loads tests/support/fixtures/realistic.sql into it with
+  // the stock mariadb client: foreign keys both ways, views on views, triggers, routines in
+  // DELIMITER blocks, odd names, BLOBs with zero bytes. Throws std::runtime_error on failure.
+  void loadRealistic(const QString& database) const;
 };
