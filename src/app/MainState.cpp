@@ -16,5 +16,6 @@ void TMainState::reset() {
   Copied = false;
   CopyKind = TCopyKind::Nothing;
   PickMode = false;
+  PickNode = nullptr;
   AssignMode = false;
 }

@@ -49,8 +49,10 @@ public:
   // The inactivity table: loaded at start, saved at shut-down, kept by reset().
   THideTable mdTableShow;
 
-  // The pick mode of the table comparison and the assign mode of reports.
+  // The pick mode of the table comparison (with the node chosen first) and the assign mode of
+  // reports.
   bool PickMode = false;
+  QPointer<TTreeItem> PickNode;
   bool AssignMode = false;
 
 private:

@@ -90,6 +90,7 @@ public:
   // Binds the context-menu entries carried out by the data and SQL windows (once the object
   // windows can be opened).
   void BindContextCommands();
+  void BindCompareCommands();
 
   // --- commands
   void acAddServerExecute();

@@ -3,6 +3,7 @@
 
 #include "commands/ui/DatabaseCommandBindings.h"
 #include "commands/ui/frmCreateAllDatabases.h"
+#include "compare/ui/frmCompare.h"
 #include "tree/HideTable.h"
 #include "tree/TreeDispatch.h"
 #include "tree/TreeFill.h"
@@ -10,6 +11,8 @@
 #include "tree/ui/TreeInteraction.h"
 #include "windows/data/ui/AdminCommands.h"
 #include "windows/sql/ui/SqlWindows.h"
+
+#include <QTreeView>
 
 // Connecting a server and listing its databases (the tree filling).
 void TfrmMain::ConnectServer(TTreeItem* serverItem) {
@@ -43,4 +46,16 @@ void TfrmMain::BindContextCommands() {
   BindSqlCommands(*treeUi_->contextMenu(), state_, *windows_, this);
   if (!frmCreateAllDatabases_) frmCreateAllDatabases_ = new TfrmCreateAllDatabases(this);
   BindDatabaseCommands(*treeUi_->contextMenu(), state_, frmCreateAllDatabases_);
+  BindCompareCommands();
+}
+
+// "Compare table" on a table and "Compare tables" on a tables folder start the pick mode; the
+// next click on the tree ends it and compares with the item it selected. The click is handled
+// after the view has seen the whole click, so the dialog never opens in the middle of it.
+void TfrmMain::BindCompareCommands() {
+  TTreeContextMenu& menu = *treeUi_->contextMenu();
+  menu.setHandler(QStringLiteral("Compare table"), [this] { acCompareTableExecute(state_); });
+  menu.setHandler(QStringLiteral("Compare tables"), [this] { acCompareTableExecute(state_); });
+  connect(treeUi_, &TTreeInteraction::pickClicked, this,
+          [this] { ComparePickClick(this, state_, tree().itemAt(tvMain->currentIndex())); }, Qt::QueuedConnection);
 }

@@ -126,6 +126,10 @@ bool TTreeInteraction::eventFilter(QObject* watched, QEvent* event) {
       }
       case QEvent::MouseButtonRelease:
         pressed_ = false;
+        if (state_.PickMode) {
+          tree_->viewport()->unsetCursor();
+          emit pickClicked();
+        }
         break;
       case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);

@@ -42,6 +42,11 @@ public:
   // only cover it.
   bool popupReplacesTooltip(const QPoint& viewportPos) const;
 
+signals:
+  // A mouse button went up on the tree while the pick mode of the table comparison is on (the
+  // tree's selection already follows the click; the default cursor is back).
+  void pickClicked();
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
