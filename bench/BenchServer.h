@@ -2,7 +2,7 @@
 // Shared by the benchmarks: the server they run against, read from the server.env file that
 // scripts/testdb.sh writes (TRELLISA_TEST_HOST, _PORT, _USER, _PASSWORD), and a connection to
 // it.
-#include "app/db/MyConnection.h"
+#include "db/MyConnection.h"
 
 #include <QFile>
 #include <QString>

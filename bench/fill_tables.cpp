@@ -12,12 +12,12 @@
 // each is printed with their ratio, and the number of statements the fill sent.
 #include "BenchServer.h"
 
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Prompt.h"
 #include "app/Settings.h"
-#include "app/db/MyConnection.h"
-#include "app/db/MyQuery.h"
-#include "app/db/MySQLMonitor.h"
+#include "db/MyConnection.h"
+#include "db/MyQuery.h"
+#include "db/MySQLMonitor.h"
 #include "dialogs/ui/DialogPrompter.h"
 #include "tree/Images.h"
 #include "tree/Nodes.h"

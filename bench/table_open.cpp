@@ -11,11 +11,11 @@
 // printed with their ratios.
 #include "BenchServer.h"
 
-#include "app/db/MyConnection.h"
-#include "app/db/MyQuery.h"
+#include "db/MyConnection.h"
+#include "db/MyQuery.h"
 #include "windows/data/AdminViews.h"
-#include "windows/data/GridFit.h"
-#include "windows/data/TableDataModel.h"
+#include "grid/GridFit.h"
+#include "grid/TableDataModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

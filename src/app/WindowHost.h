@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
 class TTreeItem;
 
 class TWindowHost {
@@ -26,6 +27,9 @@ public:
   virtual void OpenSqlWindow(TTreeItem* sqlItem);
   // A new SQL window for the database of CurrentNode, holding text, not run.
   virtual void NewSqlWindow(const QString& text, const QString& caption);
+  // "New SQL" of a table data window: an empty SQL window on the database item's connection,
+  // captioned caption, closed together with owner.
+  virtual void NewSqlWindowForDatabase(TTreeItem* databaseItem, const QString& caption, QWidget* owner);
   // Trigger, procedure and function editors; reports by the FireReport setting.
   virtual void OpenRoutineWindow(TTreeItem* routineItem);
   virtual void OpenReport(TTreeItem* reportItem, int fireReport);

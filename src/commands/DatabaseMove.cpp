@@ -1,9 +1,9 @@
 #include "commands/DatabaseMove.h"
 
-#include "app/db/MyConnection.h"
-#include "app/db/MyError.h"
-#include "app/db/MyQuery.h"
-#include "app/db/SqlQuote.h"
+#include "db/MyConnection.h"
+#include "db/MyError.h"
+#include "db/MyQuery.h"
+#include "db/SqlQuote.h"
 
 #include <QHash>
 #include <QVector>

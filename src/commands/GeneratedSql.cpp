@@ -1,11 +1,11 @@
 #include "commands/GeneratedSql.h"
 
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Prompt.h"
 #include "app/WindowHost.h"
-#include "app/db/MyError.h"
-#include "app/db/MyQuery.h"
-#include "app/db/SqlQuote.h"
+#include "db/MyError.h"
+#include "db/MyQuery.h"
+#include "db/SqlQuote.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeOps.h"
 

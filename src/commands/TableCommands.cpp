@@ -1,10 +1,10 @@
 #include "commands/TableCommands.h"
 
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Prompt.h"
-#include "app/db/MyConnection.h"
-#include "app/db/MyQuery.h"
-#include "app/db/SqlQuote.h"
+#include "db/MyConnection.h"
+#include "db/MyQuery.h"
+#include "db/SqlQuote.h"
 #include "commands/DatabaseCommands.h"
 #include "tree/Nodes.h"
 #include "tree/TreeFill.h"
@@ -40,24 +40,6 @@ void RefreshFolderOf(TMainState& state, TTreeItem* tableItem) {
 }
 
 }  // namespace
-
-void ReloadTable(TMainState& state, TTreeItem* tableItem) {
-  TTableNode* table = tableItem ? tableItem->as<TTableNode>() : nullptr;
-  TDatabaseNode* database = DatabaseNodeOf(tableItem);
-  if (!table || !database) return;
-  database->ExecSilent(QStringLiteral("use ") + QuoteName(database->Connection()->database()));
-  QString count = QStringLiteral("unknown");
-  try {
-    TMyQuery q(database->Connection());
-    q.Open(QStringLiteral("select COUNT(*) from ") + QuoteName(table->Name));
-    if (q.rowCount() > 0) count = q.cellText(0, 0);
-  } catch (const EMyError&) {
-    // A table that cannot be counted (dropped meanwhile, crashed) shows "unknown".
-  }
-  state.tree().setText(tableItem, TableCaption(table->Name, count));
-}
-
-void acReloadTableExecute(TMainState& state) { ReloadTable(state, state.CurrentNode); }
 
 void acDropTableExecute(TMainState& state) {
   const TTableTarget t = CurrentTable(state);

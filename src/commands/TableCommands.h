@@ -1,7 +1,7 @@
 #pragma once
-// The commands of a table item's context menu that change a table or refresh what the tree
-// shows of it: Reload table, Rename table, Empty table, Drop table and Change table type. They
-// act on CurrentNode and send their statements on the connection of the database above it;
+// The commands of a table item's context menu that change a table: Rename table, Empty table,
+// Drop table and Change table type (Reload table is a tree fill: tree/TreeFill.h). They act on
+// CurrentNode and send their statements on the connection of the database above it;
 // table names go into the statements through QuoteName. The statements that name the table
 // without its database are sent only after "use" of the table's database succeeded, so that
 // they never reach a table of the same name in another database.
@@ -10,12 +10,6 @@
 
 class TMainState;
 class TTreeItem;
-
-// Reload table: "use" the connection's database (errors swallowed), count the table's rows
-// with "select COUNT(*) from `t`" and write name + "  (" + count + ")" as the item's caption
-// ("unknown" when the count fails). RecNum is left as it is.
-void ReloadTable(TMainState& state, TTreeItem* tableItem);
-void acReloadTableExecute(TMainState& state);
 
 // "Drop table": "You are going to drop the table! Are you sure?" while confirmations are on,
 // then "drop table if exists `t`"; the tables folder is read again either way.

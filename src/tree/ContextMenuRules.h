@@ -7,7 +7,7 @@
 //   - any other item: the entries of its kind, then "Expand all" and "Collapse all".
 // Server items show "Create all databases" and "Drop all databases" only in hidden mode
 // (KeySeqCount 3); the "Paste structure" and "Paste" entries follow what was copied.
-#include "app/MainState.h"
+#include "tree/MainState.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 //   SQL object  <SQLFolder>/<server>.<database>.sql.<name>.sql
 //   report      <ReportsFolder>/<server>.<database>.reports.<name>.rpt (and .sql, .sqlafter,
 //               .fr3, .param beside it)
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Settings.h"
 #include "tree/Images.h"
 #include "tree/Nodes.h"

@@ -1,7 +1,7 @@
 #include "tree/Nodes.h"
 
-#include "app/db/MyConnection.h"
-#include "app/db/MyError.h"
+#include "db/MyConnection.h"
+#include "db/MyError.h"
 
 TDatabaseNode::TDatabaseNode() : connection_(std::make_unique<TMyConnection>()) {}
 

@@ -1,10 +1,10 @@
 // Filling the triggers, procedures and functions folders from information_schema (servers of
 // version 5 and later).
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Settings.h"
-#include "app/db/MyConnection.h"
-#include "app/db/MyQuery.h"
-#include "app/db/SqlQuote.h"
+#include "db/MyConnection.h"
+#include "db/MyQuery.h"
+#include "db/SqlQuote.h"
 #include "tree/Images.h"
 #include "tree/Nodes.h"
 #include "tree/TreeFill.h"

@@ -1,8 +1,8 @@
 // Connecting a server and listing its databases; opening a database with its six folders.
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Prompt.h"
-#include "app/db/MyConnection.h"
-#include "app/db/MyQuery.h"
+#include "db/MyConnection.h"
+#include "db/MyQuery.h"
 #include "tree/Images.h"
 #include "tree/Nodes.h"
 #include "tree/ServerRegistry.h"

@@ -1,10 +1,10 @@
 #include "tree/ServerRegistry.h"
 
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Prompt.h"
 #include "app/SettingsStore.h"
 #include "app/WindowHost.h"
-#include "app/db/MyConnection.h"
+#include "db/MyConnection.h"
 #include "tree/Images.h"
 #include "tree/PasswordStore.h"
 #include "tree/Scramble.h"

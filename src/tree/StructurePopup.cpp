@@ -1,9 +1,9 @@
 #include "tree/StructurePopup.h"
 
-#include "app/MainState.h"
-#include "app/db/MyConnection.h"
-#include "app/db/MyQuery.h"
-#include "app/db/SqlQuote.h"
+#include "tree/MainState.h"
+#include "db/MyConnection.h"
+#include "db/MyQuery.h"
+#include "db/SqlQuote.h"
 #include "tree/Nodes.h"
 #include "tree/TreeOps.h"
 

@@ -1,10 +1,10 @@
 #include "tree/TreeDispatch.h"
 
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Prompt.h"
 #include "app/Settings.h"
 #include "app/WindowHost.h"
-#include "app/db/MyError.h"
+#include "db/MyError.h"
 #include "tree/Nodes.h"
 #include "tree/TreeFill.h"
 

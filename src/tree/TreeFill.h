@@ -83,5 +83,11 @@ void acRefreshTriggersExecute(TMainState& state);
 void acRefreshProceduresExecute(TMainState& state);
 void acRefreshFunctionsExecute(TMainState& state);
 
+// Reload table: "use" the connection's database (errors swallowed), count the table's rows
+// with "select COUNT(*) from `t`" and write name + "  (" + count + ")" as the item's caption
+// ("unknown" when the count fails). RecNum is left as it is.
+void ReloadTable(TMainState& state, TTreeItem* tableItem);
+void acReloadTableExecute(TMainState& state);
+
 // The same pair of steps for a given tables folder (commands that changed the server's tables).
 bool RefreshTables(TMainState& state, TTreeItem* tablesItem);

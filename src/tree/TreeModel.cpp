@@ -1,6 +1,6 @@
 #include "tree/TreeModel.h"
 
-#include "app/db/MyConnection.h"
+#include "db/MyConnection.h"
 #include "tree/Images.h"
 #include "tree/TreeOps.h"
 

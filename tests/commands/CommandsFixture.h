@@ -6,7 +6,7 @@
 
 #include "QtPrinters.h"
 
-#include "app/db/MyQuery.h"
+#include "db/MyQuery.h"
 #include "tree/TreeFill.h"
 #include "tree/TreeOps.h"
 

@@ -1,10 +1,10 @@
 #include "QtPrinters.h"
 #include "commands/GeneratedSql.h"
 
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/WindowHost.h"
-#include "app/db/MyConnection.h"
-#include "app/db/MyQuery.h"
+#include "db/MyConnection.h"
+#include "db/MyQuery.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestServer.h"
 #include "tree/Images.h"

@@ -1,4 +1,4 @@
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "tree/ContextMenuRules.h"
 #include "tree/Images.h"
 #include "tree/Nodes.h"

@@ -1,8 +1,8 @@
 #include "RegistryFixture.h"
 
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/WindowHost.h"
-#include "app/db/MyConnection.h"
+#include "db/MyConnection.h"
 #include "support/TestServer.h"
 #include "tree/Images.h"
 #include "tree/Scramble.h"

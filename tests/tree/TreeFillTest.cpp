@@ -2,7 +2,7 @@
 
 #include "app/RegistryKeys.h"
 #include "app/SettingsStore.h"
-#include "app/db/MyConnection.h"
+#include "db/MyConnection.h"
 #include "tree/ServerRegistry.h"
 #include "tree/TreeDispatch.h"
 #include "tree/TreeFill.h"

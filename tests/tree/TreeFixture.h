@@ -2,11 +2,11 @@
 // A main-window state without a window: a recording window host, a settings store and program
 // folder of the test's own, the scripted prompter, the keyring switched off, and a server item
 // pointing at the test server. Records the statements the access layer sends.
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Settings.h"
 #include "app/WindowHost.h"
-#include "app/db/MyConnection.h"
-#include "app/db/MySQLMonitor.h"
+#include "db/MyConnection.h"
+#include "db/MySQLMonitor.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempSettings.h"
 #include "support/TestServer.h"

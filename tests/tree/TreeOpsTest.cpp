@@ -1,5 +1,5 @@
-#include "app/db/MyConnection.h"
-#include "app/db/MyError.h"
+#include "db/MyConnection.h"
+#include "db/MyError.h"
 #include "support/TestServer.h"
 #include "tree/Images.h"
 #include "tree/TreeModel.h"

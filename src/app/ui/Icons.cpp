@@ -1,6 +1,6 @@
 #include "app/ui/Icons.h"
 
-#include "tree/Images.h"
+#include "app/ImageIndex.h"
 
 #include <QColor>
 #include <QHash>

@@ -1,5 +1,5 @@
 #pragma once
-// The program's icons: one per image index of the tree and the Window menu (tree/Images.h),
+// The program's icons: one per image index of the tree and the Window menu (app/ImageIndex.h),
 // and the icons of the menu commands. The glyphs come from resources/icons (Breeze, see the
 // README there); tree icons get a colour per kind, and the "connected" and "open" variants
 // carry a small badge painted over the base icon.

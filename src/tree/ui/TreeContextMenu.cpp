@@ -1,9 +1,8 @@
 #include "tree/ui/TreeContextMenu.h"
 
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Prompt.h"
 #include "app/ui/Icons.h"
-#include "commands/TableCommands.h"
 #include "tree/ContextMenuRules.h"
 #include "tree/TreeDispatch.h"
 #include "tree/TreeFill.h"

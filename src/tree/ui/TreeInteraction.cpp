@@ -1,6 +1,6 @@
 #include "tree/ui/TreeInteraction.h"
 
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Settings.h"
 #include "tree/Nodes.h"
 #include "tree/StructurePopup.h"

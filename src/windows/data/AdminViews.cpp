@@ -1,6 +1,6 @@
 #include "windows/data/AdminViews.h"
 
-#include "app/db/SqlQuote.h"
+#include "db/SqlQuote.h"
 
 QString TableSelectSql(const QString& tableName) {
   return QStringLiteral("select * from ") + QuoteName(tableName);

@@ -1,6 +1,6 @@
 #include "windows/data/ServerParams.h"
 
-#include "app/db/MyConnection.h"
+#include "db/MyConnection.h"
 #include "tree/Nodes.h"
 
 TServerParams TServerParams::of(const TServerNode* server) {

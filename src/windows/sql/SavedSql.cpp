@@ -1,6 +1,6 @@
 #include "windows/sql/SavedSql.h"
 
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Prompt.h"
 #include "app/Settings.h"
 #include "app/WindowHost.h"

@@ -1,7 +1,7 @@
 #include "windows/sql/SqlConnectionTarget.h"
 
-#include "app/db/MyConnection.h"
-#include "app/db/MyError.h"
+#include "db/MyConnection.h"
+#include "db/MyError.h"
 
 namespace {
 TMyConnection* Require(TMyConnection* c) {

@@ -1,7 +1,7 @@
 #pragma once
 // The database side of an SQL window's run: commands on the database's connection, queries on
 // the window's own query object. The window adds the grid, the status bar and the buttons.
-#include "app/db/MyQuery.h"
+#include "db/MyQuery.h"
 #include "windows/sql/SqlRun.h"
 
 #include <QPointer>

@@ -3,9 +3,9 @@
 #include "app/Format.h"
 #include "app/HistoryLog.h"
 #include "app/Prompt.h"
-#include "app/db/MyError.h"
-#include "app/db/MySQLMonitor.h"
-#include "app/db/SqlQuote.h"
+#include "db/MyError.h"
+#include "db/MySQLMonitor.h"
+#include "db/SqlQuote.h"
 #include "windows/sql/SqlText.h"
 
 #include <QElapsedTimer>

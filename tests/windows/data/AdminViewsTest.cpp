@@ -1,5 +1,5 @@
 #include "windows/data/AdminViews.h"
-#include "windows/data/GridFit.h"
+#include "grid/GridFit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The server administration views against the real server: status, variables and process
 // list windows, kill, flush, the checks with their red rows, and repair.
 #include "DataWindowFixture.h"
-#include "app/db/MySQLMonitor.h"
-#include "app/ui/ObjectWindows.h"
+#include "db/MySQLMonitor.h"
+#include "tree/ui/ObjectWindows.h"
 #include "windows/data/ui/AdminCommands.h"
 #include "windows/data/ui/DataGrid.h"
 

@@ -3,7 +3,7 @@
 // holds the test server: server item "S" / database item / "tables" / table items, with the
 // database node's connection pointed at the test server.
 #include "app/Settings.h"
-#include "app/ui/frmMain.h"
+#include "mainwindow/frmMain.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempSettings.h"
 #include "support/TestServer.h"

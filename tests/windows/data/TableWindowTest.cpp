@@ -2,12 +2,12 @@
 // protocol, shrinking, reload, the filter across a reload, editing, exports, printing and the
 // BLOB viewer.
 #include "DataWindowFixture.h"
-#include "FilterConditions.h"
-#include "XlsReader.h"
+#include "grid/FilterConditions.h"
+#include "support/XlsReader.h"
 #include "app/Paths.h"
-#include "app/ui/ObjectWindows.h"
+#include "tree/ui/ObjectWindows.h"
 #include "windows/data/ui/DataGrid.h"
-#include "windows/data/ui/GridPrint.h"
+#include "grid/ui/GridPrint.h"
 #include "windows/data/ui/DataNavigator.h"
 #include "windows/data/ui/DataToolbars.h"
 #include "windows/data/ui/FilterLine.h"

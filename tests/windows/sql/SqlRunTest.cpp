@@ -3,8 +3,8 @@
 #include "windows/sql/SqlRun.h"
 
 #include "app/HistoryLog.h"
-#include "app/db/MyConnection.h"
-#include "app/db/MySQLMonitor.h"
+#include "db/MyConnection.h"
+#include "db/MySQLMonitor.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestServer.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A small tree for the SQL window tests (Ostrel / local / {shop, other} / tables, sql) and a
 // window host that records what it was asked to do.
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/WindowHost.h"
 #include "tree/Images.h"
 #include "tree/TreeModel.h"

@@ -1,6 +1,6 @@
 #include "windows/data/ui/DataGrid.h"
 
-#include "windows/data/TableDataModel.h"
+#include "grid/TableDataModel.h"
 
 #include <QAction>
 #include <QApplication>

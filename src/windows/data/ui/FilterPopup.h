@@ -3,7 +3,7 @@
 // narrows the list), "(Blanks)" for the empty value, and the buttons "Custom...", "Clear" and
 // "OK". OK turns the checked values into the column's condition (one value: equals; several:
 // in the set); Clear removes the column's condition.
-#include "windows/data/RowFilter.h"
+#include "grid/RowFilter.h"
 
 #include <QFrame>
 

@@ -1,8 +1,8 @@
 #include "windows/data/ui/TableWindows.h"
 
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Prompt.h"
-#include "app/ui/ObjectWindows.h"
+#include "tree/ui/ObjectWindows.h"
 #include "tree/Nodes.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeOps.h"

@@ -1,7 +1,7 @@
 #include "windows/data/ui/frmBlob.h"
 
 #include "app/Prompt.h"
-#include "windows/data/TableDataModel.h"
+#include "grid/TableDataModel.h"
 
 #include <QBuffer>
 #include <QEvent>

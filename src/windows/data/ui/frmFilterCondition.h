@@ -1,7 +1,7 @@
 #pragma once
 // The custom filter condition of a column: the column, the comparison ("equals", "contains",
 // "greater than", "is empty", ...) and the value (typed, or picked from the column's values).
-#include "windows/data/RowFilter.h"
+#include "grid/RowFilter.h"
 
 #include <QDialog>
 

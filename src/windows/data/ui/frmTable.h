@@ -10,13 +10,13 @@
 // after the window's size (DataToolbars.h). Under the
 // grid: the filter line (the readable filter and its clear button, shown while a filter is
 // set) and the status bar with the row count.
-#include "app/ui/ObjectWindow.h"
-#include "app/db/MyQuery.h"
+#include "tree/ui/ObjectWindow.h"
+#include "db/MyQuery.h"
 #include "windows/data/AdminViews.h"
 #include "windows/data/ServerParams.h"
-#include "windows/data/TableDataModel.h"
-#include "windows/data/TableExport.h"
-#include "windows/data/ui/GridPrint.h"
+#include "grid/TableDataModel.h"
+#include "grid/TableExport.h"
+#include "grid/ui/GridPrint.h"
 
 #include <QPointer>
 

@@ -1,14 +1,14 @@
 // The commands of the table data window: export, print, New SQL, the BLOB viewer and the
 // commands of the administration views' grid menu.
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Prompt.h"
+#include "app/WindowHost.h"
 #include "tree/Nodes.h"
 #include "tree/TreeOps.h"
 #include "windows/data/ui/AdminCommands.h"
 #include "windows/data/ui/DataGrid.h"
 #include "windows/data/ui/frmBlob.h"
 #include "windows/data/ui/frmTable.h"
-#include "windows/sql/ui/SqlWindows.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -78,11 +78,12 @@ void TfrmTable::acPrintExecute() {
 
 void TfrmTable::acNewSQLExecute() {
   TTreeItem* databaseItem = TreeNode() ? FindDatabaseNode(TreeNode()) : nullptr;
-  if (!databaseItem || !windows_) {
+  TWindowHost* host = state_.host();
+  if (!databaseItem || !host) {
     ShowMessage(QStringLiteral("New SQL needs a table of a database: this window has none."));
     return;
   }
-  NewSqlWindowForDatabase(state_, *windows_, databaseItem, windowTitle(), this);
+  host->NewSqlWindowForDatabase(databaseItem, windowTitle(), this);
 }
 
 TfrmBlob* TfrmTable::CreateBlobViewer() {

@@ -1,7 +1,7 @@
 #include "windows/sql/ui/SqlPrint.h"
 
-#include "app/db/MyConnection.h"
-#include "windows/data/TableDataModel.h"
+#include "db/MyConnection.h"
+#include "grid/TableDataModel.h"
 #include "windows/sql/ui/SqlEditor.h"
 
 #include <QDateTime>

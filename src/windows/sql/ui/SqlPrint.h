@@ -5,7 +5,7 @@
 // whose grid holds no rows prints its editor text; otherwise the grid is printed with the
 // editor text as the report title above it. The print preview opens, from which the user
 // prints.
-#include "windows/data/ui/GridPrint.h"
+#include "grid/ui/GridPrint.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "windows/sql/ui/SqlWindows.h"
 
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Prompt.h"
-#include "app/ui/ObjectWindows.h"
+#include "tree/ui/ObjectWindows.h"
 #include "commands/GeneratedSql.h"
 #include "tree/Nodes.h"
 #include "tree/TreeModel.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Opening SQL editor windows and the commands on saved SQL objects of the tree. The main window
-// calls these from its TWindowHost operations and its context menu; the table data window calls
-// NewSqlWindowForDatabase for its "New SQL".
+// calls these from its TWindowHost operations and its context menu; the table data window's
+// "New SQL" reaches NewSqlWindowForDatabase through TWindowHost.
 #include <QString>
 
 class QWidget;

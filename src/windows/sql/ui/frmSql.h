@@ -9,8 +9,8 @@
 // and the other windows of that database. The window's saved object (TSqlWindowObject) ties
 // it to an item of the database's "sql" folder once it has been saved or when it was opened
 // from one.
-#include "app/ui/ObjectWindow.h"
-#include "windows/data/TableExport.h"
+#include "tree/ui/ObjectWindow.h"
+#include "grid/TableExport.h"
 #include "windows/sql/SavedSql.h"
 #include "windows/sql/SqlConnectionTarget.h"
 #include "windows/sql/SqlRun.h"

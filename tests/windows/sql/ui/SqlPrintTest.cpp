@@ -1,6 +1,6 @@
 #include "../QtPrinters.h"
 
-#include "app/db/MyConnection.h"
+#include "db/MyConnection.h"
 #include "windows/sql/ui/SqlPrint.h"
 
 #include <QPrinter>

@@ -4,9 +4,9 @@
 
 #include "app/HistoryLog.h"
 #include "app/Settings.h"
-#include "app/db/MyConnection.h"
+#include "db/MyConnection.h"
 #include "app/ui/BottomPanel.h"
-#include "app/ui/ObjectWindows.h"
+#include "tree/ui/ObjectWindows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempSettings.h"
 #include "support/TestServer.h"

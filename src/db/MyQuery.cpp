@@ -1,0 +1,194 @@
+#include "db/MyQuery.h"
+
+#include "db/EditSql.h"
+
+// Row layout (the client library's own, also used for owned rows): a row is an array of
+// FieldCount()+1 pointers; a NULL column has a null pointer; every other column points at its
+// bytes followed by a '\0'; the values lie one after the other and the last pointer marks the
+// end. A column's length is thus the distance to the next non-null pointer, minus one (this is
+// how mysql_fetch_lengths computes it for stored results).
+struct TMyQuery::OwnedRow {
+  std::unique_ptr<char*[]> pointers;
+  std::unique_ptr<char[]> data;
+};
+
+// ---------------------------------------------------------------------------------------------
+// TMyFieldRef
+
+bool TMyFieldRef::onRow() const { return !q_->Eof() && col_ >= 0 && col_ < q_->FieldCount(); }
+
+QString TMyFieldRef::AsString() const {
+  if (!onRow()) return QString();
+  return q_->cellText(q_->cur_, col_);
+}
+
+QVariant TMyFieldRef::Value() const {
+  if (!onRow()) return QVariant();
+  return q_->cellValue(q_->cur_, col_);
+}
+
+bool TMyFieldRef::IsNull() const { return !onRow() || q_->cellIsNull(q_->cur_, col_); }
+
+qint64 TMyFieldRef::AsInteger() const { return AsString().trimmed().toLongLong(); }
+
+double TMyFieldRef::AsFloat() const { return AsString().trimmed().toDouble(); }
+
+QByteArray TMyFieldRef::AsBytes() const {
+  if (!onRow()) return QByteArray();
+  return q_->cellBytes(q_->cur_, col_);
+}
+
+QString TMyFieldRef::Name() const {
+  return col_ >= 0 && col_ < q_->FieldCount() ? q_->FieldName(col_) : QString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing
+
+TMyQuery::TMyQuery(TMyConnection* connection) : conn_(connection) {}
+
+TMyQuery::~TMyQuery() { Close(); }
+
+TMyConnection* TMyQuery::requireConnection() const {
+  if (!conn_) throw EMyError(QStringLiteral("The query has no connection"));
+  return conn_;
+}
+
+void TMyQuery::Close() {
+  if (res_) mysql_free_result(res_);
+  res_ = nullptr;
+  rows_.clear();
+  rows_.shrink_to_fit();
+  owned_.clear();
+  fields_.clear();
+  edit_.reset();
+  active_ = false;
+  cur_ = 0;
+}
+
+void TMyQuery::Open() {
+  Close();
+  TMyConnection* conn = requireConnection();
+  conn->sendQuery(sql_);
+  MYSQL* m = conn->handle();
+  res_ = mysql_store_result(m);
+  if (!res_ && mysql_field_count(m) != 0) conn->raiseError(sql_);
+  conn->noteStatementDone();
+  rowsAffected_ = conn->rowsAffected();
+  if (res_) {
+    const unsigned n = mysql_num_fields(res_);
+    const MYSQL_FIELD* f = mysql_fetch_fields(res_);
+    fields_.reserve(n);
+    for (unsigned i = 0; i < n; ++i) fields_.push_back(TMyField::fromMySQL(f[i]));
+    rows_.reserve(static_cast<size_t>(mysql_num_rows(res_)));
+    while (MYSQL_ROW row = mysql_fetch_row(res_)) rows_.push_back(row);
+  }
+  active_ = true;
+  try {
+    conn->drainResults(sql_);
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Columns and cells
+
+int TMyQuery::FindField(const QString& name) const {
+  for (int i = 0; i < FieldCount(); ++i)
+    if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+TMyFieldRef TMyQuery::FieldByName(const QString& name) const {
+  const int i = FindField(name);
+  if (i < 0) throw EMyError(QStringLiteral("Field '%1' not found").arg(name));
+  return TMyFieldRef(this, i);
+}
+
+const char* TMyQuery::cell(int row, int column, qsizetype* len) const {
+  char** r = rows_[row];
+  const char* p = r[column];
+  if (!p) {
+    *len = 0;
+    return nullptr;
+  }
+  const int n = FieldCount();
+  for (int k = column + 1; k <= n; ++k) {
+    if (r[k]) {
+      *len = r[k] - p - 1;
+      return p;
+    }
+  }
+  *len = 0;  // not reached: the end pointer is never null
+  return p;
+}
+
+qsizetype TMyQuery::cellLength(int row, int column) const {
+  qsizetype len = 0;
+  cell(row, column, &len);
+  return len;
+}
+
+QString TMyQuery::cellText(int row, int column) const {
+  qsizetype len = 0;
+  const char* p = cell(row, column, &len);
+  return FieldText(fields_[column], p, len);
+}
+
+QVariant TMyQuery::cellValue(int row, int column) const {
+  qsizetype len = 0;
+  const char* p = cell(row, column, &len);
+  return FieldValue(fields_[column], p, len);
+}
+
+QByteArray TMyQuery::cellBytes(int row, int column) const {
+  qsizetype len = 0;
+  const char* p = cell(row, column, &len);
+  return p ? QByteArray(p, len) : QByteArray();
+}
+
+TCellBytes TMyQuery::cellStored(int row, int column) const {
+  qsizetype len = 0;
+  const char* p = cell(row, column, &len);
+  if (!p) return std::nullopt;
+  return QByteArray(p, len);
+}
+
+std::vector<TCellBytes> TMyQuery::rowCells(int row) const {
+  std::vector<TCellBytes> cells;
+  cells.reserve(fields_.size());
+  for (int c = 0; c < FieldCount(); ++c) cells.push_back(cellStored(row, c));
+  return cells;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Owned rows (edited and inserted rows)
+
+char** TMyQuery::makeOwnedRow(const std::vector<TCellBytes>& cells) {
+  const int n = FieldCount();
+  size_t size = 1;
+  for (const TCellBytes& c : cells)
+    if (c) size += static_cast<size_t>(c->size()) + 1;
+  auto row = std::make_unique<OwnedRow>();
+  row->pointers = std::make_unique<char*[]>(static_cast<size_t>(n) + 1);
+  row->data = std::make_unique<char[]>(size);
+  char* to = row->data.get();
+  for (int i = 0; i < n; ++i) {
+    if (!cells[i]) {
+      row->pointers[i] = nullptr;
+      continue;
+    }
+    row->pointers[i] = to;
+    memcpy(to, cells[i]->constData(), static_cast<size_t>(cells[i]->size()));
+    to += cells[i]->size();
+    *to++ = '\0';
+  }
+  row->pointers[n] = to;
+  char** key = row->pointers.get();
+  owned_.emplace(key, std::move(row));
+  return key;
+}
+
+void TMyQuery::dropOwnedRow(char** row) { owned_.erase(row); }

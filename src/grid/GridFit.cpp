@@ -1,0 +1,19 @@
+#include "grid/GridFit.h"
+
+#include "app/Format.h"
+
+QList<int> BestFitWidths(const QStringList& captions) {
+  QList<int> widths;
+  for (const QString& c : captions) widths << BestFitWidth(c);
+  return widths;
+}
+
+QSize ShrinkToContent(const QSize& current, const QList<int>& columnWidths, int rows, bool afterReload) {
+  qint64 w = 40;
+  for (int cw : columnWidths) w += cw;
+  const qint64 h = qint64(rows + (afterReload ? 2 : 1)) * 20 + 80;
+  QSize s = current;
+  if (w < s.width()) s.setWidth(int(w));
+  if (h < s.height()) s.setHeight(int(h));
+  return s;
+}

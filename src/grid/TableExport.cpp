@@ -1,0 +1,194 @@
+#include "grid/TableExport.h"
+
+#include "grid/XlsWriter.h"
+
+#include <QSaveFile>
+#include <QSet>
+
+namespace {
+
+// Buffered UTF-8 output to a device.
+class TOut {
+public:
+  explicit TOut(QIODevice& device) : device_(device) {}
+  ~TOut() { flush(); }
+  TOut& operator<<(const QString& s) {
+    buffer_ += s.toUtf8();
+    if (buffer_.size() > (1 << 20)) flush();
+    return *this;
+  }
+  TOut& operator<<(const char* s) {
+    buffer_ += s;
+    return *this;
+  }
+  TOut& operator<<(char c) {
+    buffer_ += c;
+    return *this;
+  }
+  void flush() {
+    device_.write(buffer_);
+    buffer_.clear();
+  }
+
+private:
+  QIODevice& device_;
+  QByteArray buffer_;
+};
+
+// A character that XML 1.0 (and HTML) cannot carry, even escaped.
+bool unrepresentable(const QString& s, int i) {
+  const char16_t c = s[i].unicode();
+  if (c < 0x20) return c != '\t' && c != '\n' && c != '\r';
+  if (c == 0xFFFE || c == 0xFFFF) return true;
+  if (QChar::isHighSurrogate(c)) return i + 1 >= s.size() || !QChar::isLowSurrogate(s[i + 1].unicode());
+  if (QChar::isLowSurrogate(c)) return i == 0 || !QChar::isHighSurrogate(s[i - 1].unicode());
+  return false;
+}
+
+// Escapes markup; inAttribute also keeps tabs and line breaks through character references.
+QString escapeMarkup(const QString& s, bool inAttribute) {
+  QString r;
+  r.reserve(s.size() + 8);
+  for (int i = 0; i < s.size(); ++i) {
+    const QChar c = s[i];
+    if (unrepresentable(s, i)) {
+      r += QChar(0xFFFD);
+      continue;
+    }
+    switch (c.unicode()) {
+      case '&': r += QLatin1String("&amp;"); break;
+      case '<': r += QLatin1String("&lt;"); break;
+      case '>': r += QLatin1String("&gt;"); break;
+      case '"': r += QLatin1String("&quot;"); break;
+      case '\'': r += QLatin1String("&#39;"); break;
+      case '\r': r += QLatin1String("&#13;"); break;
+      case '\n': r += inAttribute ? QLatin1String("&#10;") : QLatin1String("\n"); break;
+      case '\t': r += inAttribute ? QLatin1String("&#9;") : QLatin1String("\t"); break;
+      default: r += c;
+    }
+  }
+  return r;
+}
+
+QString textValue(const QString& s) {
+  const bool quote = s.contains('\t') || s.contains('\n') || s.contains('\r') || s.startsWith('"');
+  if (!quote) return s;
+  QString q = s;
+  q.replace(QLatin1String("\""), QLatin1String("\"\""));
+  return '"' + q + '"';
+}
+
+}  // namespace
+
+TExportDialogSetup ExportDialogSetup(TExportFormat format) {
+  switch (format) {
+    case TExportFormat::Excel:
+      return {QStringLiteral("Export table to MS Excel"), QStringLiteral("xls"), QStringLiteral("MSExcel (xls)|*.xls")};
+    case TExportFormat::Html:
+      return {QStringLiteral("Export table to HTML"), QStringLiteral("html"), QStringLiteral("HTML (html)|*.html")};
+    case TExportFormat::Xml:
+      return {QStringLiteral("Export table to XML"), QStringLiteral("xml"), QStringLiteral("XML (xml)|*.xml")};
+    case TExportFormat::Text:
+      return {QStringLiteral("Export table to Text file"), QStringLiteral("txt"), QStringLiteral("Text (txt)|*.txt")};
+  }
+  return {};
+}
+
+void WriteHtml(QIODevice& device, const TExportSource& source, const QString& title) {
+  TOut out(device);
+  out << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" << escapeMarkup(title, false)
+      << "</title>\n<style>\n"
+         "table { border-collapse: collapse; font-family: sans-serif; font-size: 10pt; }\n"
+         "th, td { border: 1px solid #a0a0a0; padding: 2px 6px; text-align: left; vertical-align: top; "
+         "white-space: pre-wrap; }\n"
+         "th { background: #e8e8e8; }\n"
+         "</style>\n</head>\n<body>\n<table>\n<thead>\n<tr>";
+  for (int c = 0; c < source.columnCount(); ++c) out << "<th>" << escapeMarkup(source.caption(c), false) << "</th>";
+  out << "</tr>\n</thead>\n<tbody>\n";
+  for (int r = 0; r < source.rowCount(); ++r) {
+    out << "<tr>";
+    for (int c = 0; c < source.columnCount(); ++c) out << "<td>" << escapeMarkup(source.text(r, c), false) << "</td>";
+    out << "</tr>\n";
+  }
+  out << "</tbody>\n</table>\n</body>\n</html>\n";
+}
+
+QStringList XmlElementNames(const QStringList& captions) {
+  QStringList names;
+  QSet<QString> used;
+  for (const QString& caption : captions) {
+    QString n;
+    for (QChar c : caption) {
+      const bool ascii = c.unicode() < 0x80;
+      const bool ok = ascii ? (c.isLetterOrNumber() || c == '_' || c == '-' || c == '.')
+                            : (c.isLetterOrNumber() && !c.isSurrogate());
+      n += ok ? c : QChar('_');
+    }
+    if (n.isEmpty()) n = QStringLiteral("column");
+    if (n[0].isDigit() || n[0] == '-' || n[0] == '.' || n.startsWith(QLatin1String("xml"), Qt::CaseInsensitive))
+      n.prepend('_');
+    QString unique = n;
+    for (int k = 2; used.contains(unique.toLower()); ++k) unique = n + '_' + QString::number(k);
+    used.insert(unique.toLower());
+    names << unique;
+  }
+  return names;
+}
+
+void WriteXml(QIODevice& device, const TExportSource& source, const QString& tableName) {
+  TOut out(device);
+  QStringList captions;
+  for (int c = 0; c < source.columnCount(); ++c) captions << source.caption(c);
+  const QStringList elements = XmlElementNames(captions);
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<table name=\"" << escapeMarkup(tableName, true) << "\">\n";
+  out << "  <columns>\n";
+  for (int c = 0; c < captions.size(); ++c)
+    out << "    <column name=\"" << escapeMarkup(captions[c], true) << "\" element=\"" << elements[c] << "\"/>\n";
+  out << "  </columns>\n";
+  for (int r = 0; r < source.rowCount(); ++r) {
+    out << "  <row>\n";
+    for (int c = 0; c < captions.size(); ++c)
+      out << "    <" << elements[c] << '>' << escapeMarkup(source.text(r, c), false) << "</" << elements[c] << ">\n";
+    out << "  </row>\n";
+  }
+  out << "</table>\n";
+}
+
+void WriteText(QIODevice& device, const TExportSource& source) {
+  TOut out(device);
+  QString line;
+  for (int c = 0; c < source.columnCount(); ++c) {
+    if (c) line += '\t';
+    line += textValue(source.caption(c));
+  }
+  out << line << "\r\n";
+  for (int r = 0; r < source.rowCount(); ++r) {
+    line.clear();
+    for (int c = 0; c < source.columnCount(); ++c) {
+      if (c) line += '\t';
+      line += textValue(source.text(r, c));
+    }
+    out << line << "\r\n";
+  }
+}
+
+bool ExportToFile(TExportFormat format, const QString& path, const TExportSource& source,
+                  const QString& title, QString* error) {
+  if (format == TExportFormat::Excel) return TXlsWriter::write(path, source, title, error);
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) {
+    if (error) *error = f.errorString();
+    return false;
+  }
+  switch (format) {
+    case TExportFormat::Html: WriteHtml(f, source, title); break;
+    case TExportFormat::Xml: WriteXml(f, source, title); break;
+    case TExportFormat::Text: WriteText(f, source); break;
+    case TExportFormat::Excel: break;
+  }
+  if (!f.commit()) {
+    if (error) *error = f.errorString();
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,61 @@
+// Places where later parts of the program plug into the main window.
+#include "mainwindow/frmMain.h"
+
+#include "commands/ui/DatabaseCommandBindings.h"
+#include "commands/ui/frmCreateAllDatabases.h"
+#include "compare/ui/frmCompare.h"
+#include "tree/HideTable.h"
+#include "tree/TreeDispatch.h"
+#include "tree/TreeFill.h"
+#include "tree/ui/TreeContextMenu.h"
+#include "tree/ui/TreeInteraction.h"
+#include "windows/data/ui/AdminCommands.h"
+#include "windows/sql/ui/SqlWindows.h"
+
+#include <QTreeView>
+
+// Connecting a server and listing its databases (the tree filling).
+void TfrmMain::ConnectServer(TTreeItem* serverItem) {
+  RunGuarded([&] { ::ConnectServer(state_, serverItem); });
+}
+
+// What a double-click or Enter does on a tree item (the dispatch by kind).
+void TfrmMain::TreeDblClick(TTreeItem* item) { ::TreeDblClick(state_, item); }
+
+// The inactivity table "Hide.bin": loaded before the settings at start, saved at shut-down.
+void TfrmMain::LoadHideTable() { ::LoadHideTable(state_.mdTableShow); }
+void TfrmMain::SaveHideTable() { ::SaveHideTable(state_.mdTableShow); }
+
+// The hidden structure popup shown over table items, together with the rest of the tree's
+// interaction: the shared context menu with its entries, Enter and F2, the hidden-mode keys,
+// the start of drags and the cursors of the pick and assign modes.
+void TfrmMain::CreateStructurePopup() {
+  if (treeUi_) return;
+  treeUi_ = new TTreeInteraction(this, tvMain, pmMain, state_,
+                                 {{QStringLiteral("Clear"), acClearHistory},
+                                  {QStringLiteral("Add server"), miAddServer},
+                                  {QStringLiteral("Remove server"), acRemoveServer},
+                                  {QStringLiteral("Properties"), acEditServer}});
+}
+
+// The commands of the context menu's entries. The hidden create-all-databases dialog is made
+// here too: one of the database commands shows it.
+void TfrmMain::BindContextCommands() {
+  if (!treeUi_ || !windows_) return;
+  BindDataCommands(*treeUi_->contextMenu(), state_, *windows_);
+  BindSqlCommands(*treeUi_->contextMenu(), state_, *windows_, this);
+  if (!frmCreateAllDatabases_) frmCreateAllDatabases_ = new TfrmCreateAllDatabases(this);
+  BindDatabaseCommands(*treeUi_->contextMenu(), state_, frmCreateAllDatabases_);
+  BindCompareCommands();
+}
+
+// "Compare table" on a table and "Compare tables" on a tables folder start the pick mode; the
+// next click on the tree ends it and compares with the item it selected. The click is handled
+// after the view has seen the whole click, so the dialog never opens in the middle of it.
+void TfrmMain::BindCompareCommands() {
+  TTreeContextMenu& menu = *treeUi_->contextMenu();
+  menu.setHandler(QStringLiteral("Compare table"), [this] { acCompareTableExecute(state_); });
+  menu.setHandler(QStringLiteral("Compare tables"), [this] { acCompareTableExecute(state_); });
+  connect(treeUi_, &TTreeInteraction::pickClicked, this,
+          [this] { ComparePickClick(this, state_, tree().itemAt(tvMain->currentIndex())); }, Qt::QueuedConnection);
+}

@@ -1,5 +1,0 @@
-// The main window's table-window operation (TWindowHost): the tree's double-click on a table.
-#include "app/ui/frmMain.h"
-#include "windows/data/ui/TableWindows.h"
-
-void TfrmMain::OpenTableWindow(TTreeItem* tableItem) { ::OpenTableWindow(state(), windows(), tableItem); }

@@ -1,0 +1,130 @@
+#include "app/Paths.h"
+#include "app/Settings.h"
+#include "mainwindow/frmMain.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempSettings.h"
+#include "support/TestRegistration.h"
+#include "support/TestServer.h"
+#include "tree/ContextMenuRules.h"
+#include "tree/HideTable.h"
+#include "tree/PasswordStore.h"
+#include "tree/ServerRegistry.h"
+#include "tree/ui/TreeContextMenu.h"
+#include "tree/ui/TreeInteraction.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindowTree : public ::testing::Test {
+protected:
+  void SetUp() override {
+    TPasswordStore::setKeyringEnabled(false);
+    TPasswordStore::resetFallbackNotice();
+    Settings().SplashPeriod = 0;
+    const TestServer& ts = TestServer::get();
+    ts.freshDatabase("tdb_tree_main");
+    ts.exec({"create table orders (id int)", "insert into orders values (1), (2)"}, "tdb_tree_main");
+    RegisterTestServer();
+  }
+  void TearDown() override { TPasswordStore::setKeyringEnabled(true); }
+
+  static TTreeItem* child(TTreeItem* parent, const QString& caption) {
+    for (int i = 0; i < parent->childCount(); ++i)
+      if (parent->child(i)->text().startsWith(caption)) return parent->child(i);
+    return nullptr;
+  }
+  static void doubleClick(TfrmMain& m, TTreeItem* item) { emit m.tvMain->doubleClicked(m.tree().indexOf(item)); }
+  static QStringList visible(const QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions())
+      if (a->isVisible()) out << a->text();
+    return out;
+  }
+
+  TempSettings settings;
+  ScriptedPrompter prompter;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTree, DoubleClicksFillTheTreeAndTheMenuFollowsTheItem) {
+  auto m = std::make_unique<TfrmMain>();
+  ASSERT_TRUE(m->treeInteraction());
+  TTreeItem* server = m->tree().root()->child(0);
+  doubleClick(*m, server);
+  TTreeItem* db = child(server, "tdb_tree_main");
+  ASSERT_TRUE(db);
+  doubleClick(*m, db);
+  ASSERT_EQ(db->childCount(), 6);
+  TTreeItem* tables = db->child(0);
+  doubleClick(*m, tables);
+  ASSERT_EQ(tables->childCount(), 1);
+  EXPECT_EQ(tables->child(0)->text(), "orders  (2)");
+
+  m->state().CurrentNode = tables->child(0);
+  m->PreparePopupMenu(false);
+  EXPECT_EQ(visible(m->pmMain),
+            (QStringList{"Reload table", "Show structure", "Extract structure", "InsertSQL", "ModifySQL", "DeleteSQL",
+                         "Extract field names", "Import from Tab separated file", "Rename table", "Empty table",
+                         "Drop table", "Change table type", "Check table", "Compare table", "Copy", "Expand all",
+                         "Collapse all"}));
+  m->PreparePopupMenu(true);
+  EXPECT_EQ(visible(m->pmMain), QStringList{"Clear"});
+  // The main window's own actions sit in the shared menu.
+  EXPECT_EQ(m->treeInteraction()->contextMenu()->entry("Properties"), m->acEditServer);
+
+  // Entries carried out by the data and SQL windows are bound to them.
+  m->state().CurrentNode = server;
+  m->treeInteraction()->contextMenu()->entry("Show status")->trigger();
+  m->state().CurrentNode = tables->child(0);
+  m->treeInteraction()->contextMenu()->entry("Extract structure")->trigger();
+  for (const QString& text : prompter.messages()) EXPECT_FALSE(text.contains("not available yet")) << text.toStdString();
+  EXPECT_EQ(m->windowCaptions().size(), 2);
+
+  // Disconnect from the context menu closes the database's connection.
+  m->state().CurrentNode = db;
+  m->treeInteraction()->contextMenu()->entry("Disconnect")->trigger();
+  EXPECT_FALSE(db->as<TDatabaseNode>()->connected());
+}
+
+TEST_F(MainWindowTree, InactivityTableLoadedAtStartAndSavedAtShutDown) {
+  auto m = std::make_unique<TfrmMain>();
+  TTreeItem* server = m->tree().root()->child(0);
+  doubleClick(*m, server);
+  ASSERT_TRUE(child(server, "tdb_tree_main"));
+  EXPECT_TRUE(m->state().mdTableShow.contains("Ostrel.local.tdb_tree_main"));
+  m->close();
+  m.reset();
+  ASSERT_TRUE(QFile::exists(ProgramFolder() + "Hide.bin"));
+
+  // The next run reads the records before anything else.
+  THideTable onDisk;
+  LoadHideTable(onDisk);
+  onDisk.RecordShown("Ostrel.local.tdb_tree_main", QDateTime::currentDateTimeUtc().addDays(-3));
+  SaveHideTable(onDisk);
+  Settings().HidePeriod = 1;
+  auto again = std::make_unique<TfrmMain>();
+  EXPECT_TRUE(again->state().mdTableShow.contains("Ostrel.local.tdb_tree_main"));
+  TTreeItem* server2 = again->tree().root()->child(0);
+  doubleClick(*again, server2);
+  EXPECT_FALSE(child(server2, "tdb_tree_main"));
+  EXPECT_TRUE(child(server2, "show all"));
+}
+
+TEST_F(MainWindowTree, EveryEntryWhoseCommandExistsIsBound) {
+  // The entries of commands the program does not have yet; every other entry runs a command.
+  const QStringList notYet{"Dump database",   "Load dump",      "Show structure", "Import from Tab separated file",
+                           "User accounts",   "New report",
+                           "Assign query",    "Edit report",    "Design report",  "Execute report",
+                           "Delete report",   "New trigger",    "Drop trigger",   "New procedure",
+                           "Drop procedure",  "New function",   "Drop function"};
+  auto m = std::make_unique<TfrmMain>();
+  const TTreeContextMenu* menu = m->treeInteraction()->contextMenu();
+  for (const QString& caption : PopupMenuEntries() + TableTypeEntries())
+    EXPECT_EQ(menu->isBound(caption), !notYet.contains(caption)) << caption.toStdString();
+}
