@@ -1,5 +1,7 @@
 #include "grid/TableDataModel.h"
 
+#include "grid/CheckResult.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QSet>

@@ -70,10 +70,6 @@ QString CheckAllQuestion(const QString& hostName) {
          QStringLiteral("]!\r\n\r\nAre you sure?");
 }
 
-bool IsCheckProblem(const QString& messageText) {
-  return messageText != QLatin1String("OK") && messageText != QLatin1String("Table is already up to date");
-}
-
 QString RepairCaption(const QString& checkCaption) { return QStringLiteral("Repair ") + checkCaption.mid(6); }
 
 QString RepairQuestion() {

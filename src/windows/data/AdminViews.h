@@ -2,6 +2,8 @@
 // Statements, captions and messages of the server administration views (status, variables,
 // process list, kill, flush, check and repair) and of the table data window. Names from the
 // tree or from a server's result go into statements only through QuoteName.
+#include "grid/CheckResult.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -37,11 +39,6 @@ QString CheckTablesCaption(const QString& hostName, const QString& database);  /
 QString CheckAllCaption(const QString& hostName);                     // "Check tables - S"
 QString CheckTablesQuestion();
 QString CheckAllQuestion(const QString& hostName);
-
-// A check result row is a problem when its message (fourth column) is neither "OK" nor
-// "Table is already up to date".
-bool IsCheckProblem(const QString& messageText);
-constexpr int kCheckMessageColumn = 3;
 
 // "Repair " + the check window's caption without its first 6 characters.
 QString RepairCaption(const QString& checkCaption);
