@@ -1,7 +1,7 @@
 #include "commands/TableKeys.h"
 
-#include "app/db/MyQuery.h"
-#include "app/db/SqlQuote.h"
+#include "db/MyQuery.h"
+#include "db/SqlQuote.h"
 
 QStringList TTableKey::columnNames() const {
   QStringList out;

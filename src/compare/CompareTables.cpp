@@ -1,8 +1,8 @@
 #include "compare/CompareTables.h"
 
-#include "app/db/MyConnection.h"
-#include "app/db/MyQuery.h"
-#include "app/db/SqlQuote.h"
+#include "db/MyConnection.h"
+#include "db/MyQuery.h"
+#include "db/SqlQuote.h"
 #include "tree/Nodes.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeOps.h"

@@ -2,7 +2,7 @@
 
 #include "ui_frmCompare.h"
 
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Prompt.h"
 #include "app/ui/Icons.h"
 #include "tree/TreeDispatch.h"

@@ -2,9 +2,9 @@
 
 #include "app/Prompt.h"
 #include "app/Settings.h"
-#include "app/db/MyConnection.h"
-#include "app/db/MyQuery.h"
-#include "app/db/SqlQuote.h"
+#include "db/MyConnection.h"
+#include "db/MyQuery.h"
+#include "db/SqlQuote.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "windows/structure/StructureSql.h"
 
-#include "app/db/SqlLexer.h"
-#include "app/db/SqlQuote.h"
+#include "db/SqlLexer.h"
+#include "db/SqlQuote.h"
 
 #include <QRegularExpression>
 

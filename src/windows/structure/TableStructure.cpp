@@ -1,7 +1,7 @@
 #include "windows/structure/TableStructure.h"
 
-#include "app/db/MyQuery.h"
-#include "app/db/SqlQuote.h"
+#include "db/MyQuery.h"
+#include "db/SqlQuote.h"
 
 #include <algorithm>
 

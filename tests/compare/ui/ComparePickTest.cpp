@@ -1,6 +1,6 @@
 // "Compare table(s)" in the main window: the pick mode, the click that ends it, and the dialog.
 #include "app/Settings.h"
-#include "app/ui/frmMain.h"
+#include "mainwindow/frmMain.h"
 #include "compare/ui/frmCompare.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempSettings.h"

@@ -2,9 +2,9 @@
 // A connection of its own to the test server, the scripted prompter, settings of the test's
 // own, and databases tdb_struct_... dropped when the test ends.
 #include "app/Settings.h"
-#include "app/db/MyConnection.h"
-#include "app/db/MyQuery.h"
-#include "app/db/MySQLMonitor.h"
+#include "db/MyConnection.h"
+#include "db/MyQuery.h"
+#include "db/MySQLMonitor.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempSettings.h"
 #include "support/TestServer.h"
