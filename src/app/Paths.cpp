@@ -10,30 +10,30 @@ namespace {
 QString programFolderOverride;
 QString commonDataFolderOverride;
 
-QString withSlash(const QString& folder) {
+}  // namespace
+
+QString WithSlash(const QString& folder) {
   if (folder.isEmpty() || folder.endsWith(QLatin1Char('/'))) return folder;
   return folder + QLatin1Char('/');
 }
 
-}  // namespace
-
 QString ProgramFolder() {
   if (!programFolderOverride.isEmpty()) return programFolderOverride;
   const QString exeFolder = QCoreApplication::applicationDirPath();
-  if (!exeFolder.isEmpty() && QFileInfo(exeFolder).isWritable()) return withSlash(exeFolder);
+  if (!exeFolder.isEmpty() && QFileInfo(exeFolder).isWritable()) return WithSlash(exeFolder);
   const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   QDir().mkpath(data);
-  return withSlash(data);
+  return WithSlash(data);
 }
 
-void SetProgramFolderForTests(const QString& folder) { programFolderOverride = withSlash(folder); }
+void SetProgramFolderForTests(const QString& folder) { programFolderOverride = WithSlash(folder); }
 
 QString CommonDataFolder() {
   if (!commonDataFolderOverride.isEmpty()) return commonDataFolderOverride;
-  return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+  return WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 
-void SetCommonDataFolderForTests(const QString& folder) { commonDataFolderOverride = withSlash(folder); }
+void SetCommonDataFolderForTests(const QString& folder) { commonDataFolderOverride = WithSlash(folder); }
 
 QString DataFolderPath() { return CommonDataFolder() + QStringLiteral("Trellisa/"); }
 

@@ -26,5 +26,8 @@ QString DefaultSQLFolder();   // ProgramFolder() + "SQLsave/" (the default of SQ
 QString LayoutsFolderPath();  // ProgramFolder() + "Layouts/"
 QString ReportsFolderPath();  // ProgramFolder() + "Reports/"
 
+// A folder path with its trailing "/" ("" stays "").
+QString WithSlash(const QString& folder);
+
 // The folder part of a file path, with its trailing "/" ("" when the path has no folder).
 QString FolderOfFile(const QString& filePath);

@@ -20,8 +20,6 @@ bool Try(TMyConnection& conn, const QString& sql) {
   }
 }
 
-QString Qualified(const QString& database, const QString& name) { return QuoteName(database) + u'.' + QuoteName(name); }
-
 struct TObjectRow {
   QString name;
   QString type;

@@ -16,10 +16,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString Qualified(const TDatabaseNode& database, const QString& table) {
-  return QuoteName(database.Name) + u'.' + QuoteName(table);
-}
-
 QStringList FirstColumn(TDatabaseNode& database, const QString& sql) {
   TMyQuery q(database.Connection());
   q.Open(sql);
@@ -31,7 +27,7 @@ QStringList FirstColumn(TDatabaseNode& database, const QString& sql) {
 // Column 1 of the first row of "show create table".
 QString CreateStatement(TDatabaseNode& database, const QString& table) {
   TMyQuery q(database.Connection());
-  q.Open(QStringLiteral("show create table ") + Qualified(database, table));
+  q.Open(QStringLiteral("show create table ") + Qualified(database.Name, table));
   if (q.rowCount() == 0 || q.FieldCount() < 2) throw EMyError(QStringLiteral("No CREATE statement for ") + table);
   return q.cellText(0, 1);
 }
@@ -103,11 +99,11 @@ QString ModifySqlText(const QString& table, const QStringList& columns) {
 QString FieldNamesText(const QStringList& columns) { return u'(' + columns.join(QStringLiteral(", ")) + u')'; }
 
 QStringList DescribeColumns(TDatabaseNode& database, const QString& table) {
-  return FirstColumn(database, QStringLiteral("describe ") + Qualified(database, table));
+  return FirstColumn(database, QStringLiteral("describe ") + Qualified(database.Name, table));
 }
 
 QStringList ShowFieldNames(TDatabaseNode& database, const QString& table) {
-  return FirstColumn(database, QStringLiteral("show fields from ") + Qualified(database, table));
+  return FirstColumn(database, QStringLiteral("show fields from ") + Qualified(database.Name, table));
 }
 
 QString ExtractStructure(TDatabaseNode& database, const QString& table) {

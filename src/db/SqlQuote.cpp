@@ -16,6 +16,10 @@ QString QuoteName(const QString& name) {
   return u'`' + inner + u'`';
 }
 
+QString Qualified(const QString& database, const QString& name) {
+  return QuoteName(database) + QLatin1Char('.') + QuoteName(name);
+}
+
 QByteArray EscapeStandard(const QByteArray& raw) {
   QByteArray out;
   out.reserve(raw.size() + raw.size() / 8 + 2);

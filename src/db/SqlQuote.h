@@ -28,6 +28,9 @@ QString QuoteValue(const QByteArray& value, TMyConnection* conn = nullptr);
 // Throws EMyError for a number SQL cannot write (NaN, infinity).
 QString QuoteValue(const QVariant& value, TMyConnection* conn = nullptr);
 
+// A name in a database: `database`.`name` (both quoted as by QuoteName).
+QString Qualified(const QString& database, const QString& name);
+
 // A quoted literal that matches exactly the given name with LIKE (as in SHOW TABLES LIKE):
 // "\", "_" and "%" are escaped first.
 QString QuoteLikePattern(const QString& name, TMyConnection* conn = nullptr);

@@ -5,7 +5,9 @@
 //   report      <ReportsFolder>/<server>.<database>.reports.<name>.rpt (and .sql, .sqlafter,
 //               .fr3, .param beside it)
 #include "tree/MainState.h"
+#include "app/Paths.h"
 #include "app/Settings.h"
+#include "app/TextFile.h"
 #include "tree/Images.h"
 #include "tree/Nodes.h"
 #include "tree/TreeFill.h"
@@ -36,21 +38,11 @@ std::vector<std::pair<QString, QString>> ObjectFiles(const QString& folder, cons
   return out;
 }
 
-// The lines of a text file (CR LF, LF or CR endings; a final line end makes no extra line).
-// Throws when the file cannot be read.
+// The lines of a text file (ReadTextLines); throws when the file cannot be read.
 QStringList ReadLines(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("unreadable file");
-  QString text = QString::fromUtf8(file.readAll());
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-  if (text.isEmpty()) return {};
-  return text.split(QLatin1Char('\n'));
-}
-
-QString WithSlash(const QString& folder) {
-  return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+  std::optional<QStringList> lines = ReadTextLines(path);
+  if (!lines) throw std::runtime_error("unreadable file");
+  return *std::move(lines);
 }
 
 }  // namespace

@@ -7,13 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QSaveFile>
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -22,16 +18,6 @@ constexpr quint16 kVersion = 1;
 // A path longer than this is not something the program wrote.
 constexpr quint32 kMaxPathBytes = 64 * 1024;
 constexpr qint64 kMsPerDay = 24LL * 60 * 60 * 1000;
-
-// Makes the file's bytes durable before it is renamed over the old one.
-bool FlushToDisk(QFile& file) {
-  if (!file.flush()) return false;
-#ifdef Q_OS_UNIX
-  return ::fsync(file.handle()) == 0;
-#else
-  return true;
-#endif
-}
 
 }  // namespace
 
@@ -137,26 +123,13 @@ bool THideTable::saveFile(const QString& fileName) const {
   constexpr auto kAnyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
   if (existing.exists() && (!existing.isWritable() || !(existing.permissions() & kAnyWrite))) return false;
 
-  const QString tmpName = fileName + QStringLiteral(".tmp");
-  {
-    QFile tmp(tmpName);
-    if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const QByteArray bytes = encode();
-    if (tmp.write(bytes) != bytes.size() || !FlushToDisk(tmp)) {
-      tmp.close();
-      QFile::remove(tmpName);
-      return false;
-    }
-  }
-  // The rename replaces the old file in one step: there is always either the old or the new one.
-  std::error_code error;
-  std::filesystem::rename(std::filesystem::path(tmpName.toStdU16String()),
-                          std::filesystem::path(fileName.toStdU16String()), error);
-  if (error) {
-    QFile::remove(tmpName);
-    return false;
-  }
-  return true;
+  // Written aside and put in place in one step when complete: there is always either the old
+  // file or the new one.
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  const QByteArray bytes = encode();
+  if (file.write(bytes) != bytes.size()) return false;
+  return file.commit();
 }
 
 QString HideFilePath() { return ProgramFolder() + QStringLiteral("Hide.bin"); }

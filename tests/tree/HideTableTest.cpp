@@ -137,7 +137,8 @@ TEST(HideTable, SaveReplacesTheFileAndAFailedSaveKeepsIt) {
   second.RecordShown(kTable, kNow);
   SaveHideTable(second);
   EXPECT_EQ(ReadAll(file), second.encode());
-  EXPECT_FALSE(QFile::exists(file + ".tmp"));
+  // Nothing of the save is left beside the file.
+  EXPECT_EQ(QDir(ProgramFolder()).entryList({"Hide.bin*"}, QDir::Files), (QStringList{"Hide.bin", "Hide.bin.tmp"}));
 
   // A read-only file stays as it was, without a message.
   QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadUser);
@@ -146,9 +147,11 @@ TEST(HideTable, SaveReplacesTheFileAndAFailedSaveKeepsIt) {
   EXPECT_EQ(ReadAll(file), second.encode());
   EXPECT_NE(ReadAll(file), firstBytes);
 
-  // The temporary file cannot be written (a folder stands in its place): the old file stays.
-  QFile::remove(file + ".tmp");
-  ASSERT_TRUE(QDir().mkpath(file + ".tmp"));
-  EXPECT_FALSE(first.saveFile(file));
+  // The new file cannot be put in place (a folder stands at its name): the save fails and the
+  // folder stays as it was.
+  const QString taken = ProgramFolder() + "Taken.bin";
+  ASSERT_TRUE(QDir().mkpath(taken + "/inside"));
+  EXPECT_FALSE(first.saveFile(taken));
+  EXPECT_TRUE(QFileInfo(taken + "/inside").isDir());
   EXPECT_EQ(ReadAll(file), second.encode());
 }

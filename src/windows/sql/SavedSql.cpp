@@ -2,6 +2,7 @@
 
 #include "tree/MainState.h"
 #include "app/Prompt.h"
+#include "app/Paths.h"
 #include "app/Settings.h"
 #include "app/WindowHost.h"
 #include "tree/Images.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -19,8 +19,7 @@ const QString kDeleted = QStringLiteral(".deleted");
 
 // The SQL objects folder, with its "/" at the end.
 QString SqlFolder() {
-  const QString folder = Settings().SQLFolder;
-  return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
+  return WithSlash(Settings().SQLFolder);
 }
 
 bool RenameFile(const QString& from, const QString& to) {
@@ -46,34 +45,6 @@ bool IsValidSqlName(const QString& name) {
 }
 
 QString SqlObjectPath(const QString& folderPath, const QString& name) { return folderPath.chopped(qMin<qsizetype>(3, folderPath.size())) + name; }
-
-std::optional<QStringList> ReadTextLines(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  QString text = QString::fromUtf8(f.readAll());
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(u'\r', u'\n');
-  if (text.isEmpty()) return QStringList();
-  if (text.endsWith(u'\n')) text.chop(1);
-  return text.split(u'\n');
-}
-
-bool WriteTextLines(const QString& path, const QStringList& lines, QString* error) {
-  // Written aside and put in place when complete: a failed write leaves an existing file as it
-  // was.
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  QByteArray data;
-  for (const QString& line : lines) data += line.toUtf8() + "\r\n";
-  if (f.write(data) != data.size() || !f.commit()) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  return true;
-}
 
 TTreeItem* AddSqlObjectItem(TTreeModel& tree, TTreeItem* folderItem, const QString& name, const QStringList& lines) {
   auto node = std::make_unique<TSQLNode>();

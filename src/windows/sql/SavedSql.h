@@ -4,6 +4,8 @@
 // folder has the path P (server.database.sql) is P + "." + N + ".sql"; a deleted object keeps
 // its file under that name + ".deleted". Files hold the lines, each followed by CR LF, in
 // UTF-8.
+#include "app/TextFile.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -26,13 +28,6 @@ bool IsValidSqlName(const QString& name);
 // The object's path and window caption: the folder path without its "sql" + name
 // (local.shop.sql, q1 -> local.shop.q1).
 QString SqlObjectPath(const QString& folderPath, const QString& name);
-// The lines of a text file (CR LF, LF or CR line ends; a final line end makes no extra line).
-// nullopt when the file cannot be read.
-std::optional<QStringList> ReadTextLines(const QString& path);
-// Writes each line followed by CR LF, UTF-8; an existing file is replaced only once the new
-// text is complete. On failure returns false with the system's
-// message in *error.
-bool WriteTextLines(const QString& path, const QStringList& lines, QString* error = nullptr);
 
 // Adds the item of a saved object under an "sql" folder item, as the folder's filling does:
 // a TSQLNode with Name, SqlList and TreePath, captioned with the name, SQL object image.

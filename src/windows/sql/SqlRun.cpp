@@ -43,12 +43,6 @@ QString ErrorText(const std::exception& e) {
 
 void History(const QString& line) { THistoryLog::instance().appendLine(line); }
 
-// The statement monitor is off for the whole call, and on again however the call ends.
-struct MonitorOff {
-  MonitorOff() { TMySQLMonitor::instance().setActive(false); }
-  ~MonitorOff() { TMySQLMonitor::instance().setActive(true); }
-};
-
 }  // namespace
 
 QString BreakpointMarker(int line) {
@@ -117,7 +111,9 @@ void TSqlRun::Execute(const QStringList& lines, const QSet<int>& breakpoints) {
 void TSqlRun::runStatements() {
   QElapsedTimer clock;
   {
-    MonitorOff monitorOff;
+    // The statement monitor is off for the whole run and as it was afterwards, however the
+    // run ends.
+    TMonitorOff monitorOff;
     clock.start();
     elapsed_ = 0;
 
