@@ -8,6 +8,7 @@
 // in the server's message instead of a frozen program). A type change runs in strict mode: a
 // change that would cut values is refused by the server, and the user is asked whether to
 // change anyway (then run in the session's mode without strictness, the warnings counted).
+#include "db/MyConnection.h"
 #include "windows/structure/StructureSql.h"
 #include "windows/structure/TableStructure.h"
 
@@ -16,8 +17,6 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
-
-class TMyConnection;
 
 namespace TStructMsg {
 inline constexpr const char* NoFieldChosen = "No field chosen!";

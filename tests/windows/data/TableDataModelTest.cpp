@@ -1,6 +1,6 @@
 // The data grid's model over a real result: cells, filter, and editing through the access
 // layer (post, append, delete, a refused post).
-#include "FilterConditions.h"
+#include "grid/FilterConditions.h"
 #include "support/TestServer.h"
 #include "windows/data/AdminViews.h"
 #include "grid/TableDataModel.h"
