@@ -9,6 +9,7 @@
 #include "tree/TreeFill.h"
 #include "tree/ui/TreeContextMenu.h"
 #include "tree/ui/TreeInteraction.h"
+#include "users/ui/frmUsers.h"
 #include "windows/data/ui/AdminCommands.h"
 #include "windows/sql/ui/SqlWindows.h"
 
@@ -47,6 +48,9 @@ void TfrmMain::BindContextCommands() {
   if (!frmCreateAllDatabases_) frmCreateAllDatabases_ = new TfrmCreateAllDatabases(this);
   BindDatabaseCommands(*treeUi_->contextMenu(), state_, frmCreateAllDatabases_);
   BindCompareCommands();
+  // "User accounts" on a server: the accounts window on a connection of its own.
+  treeUi_->contextMenu()->setHandler(QStringLiteral("User accounts"),
+                                     [this] { TfrmUsers::Open(windows_.get(), currentServerItem()); });
 }
 
 // "Compare table" on a table and "Compare tables" on a tables folder start the pick mode; the

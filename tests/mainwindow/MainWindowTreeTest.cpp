@@ -119,7 +119,7 @@ TEST_F(MainWindowTree, InactivityTableLoadedAtStartAndSavedAtShutDown) {
 TEST_F(MainWindowTree, EveryEntryWhoseCommandExistsIsBound) {
   // The entries of commands the program does not have yet; every other entry runs a command.
   const QStringList notYet{"Dump database",   "Load dump",      "Show structure", "Import from Tab separated file",
-                           "User accounts",   "New report",
+                           "New report",
                            "Assign query",    "Edit report",    "Design report",  "Execute report",
                            "Delete report",   "New trigger",    "Drop trigger",   "New procedure",
                            "Drop procedure",  "New function",   "Drop function"};
