@@ -1,6 +1,7 @@
 #pragma once
-// Accounts on the test server for the accounts tests: every account and role these tests make
-// is called tdb_u... / tdb_r... and is dropped again when the test ends. Records everything the
+// Accounts on the test server for the accounts tests: every account and role a test program
+// makes starts with its own prefix (test programs run side by side on one server) and is
+// dropped again when the test ends, as is the database prefix + "_db". Records everything the
 // access layer reports (statements and errors) to check that no password gets there.
 #include "db/MyConnection.h"
 #include "db/MySQLMonitor.h"
@@ -26,6 +27,8 @@ public:
 
 class UsersFixture : public ::testing::Test {
 protected:
+  explicit UsersFixture(const QString& prefix) : prefix(prefix), database(prefix + "_db") {}
+
   void SetUp() override {
     const TestServer& ts = TestServer::get();
     rootNode.HostName = "local";
@@ -34,19 +37,20 @@ protected:
     rootNode.HostUser = ts.user;
     rootNode.HostPass = ts.password;
     dropOurs();
-    ts.exec({"drop database if exists tdb_u_db", "create database tdb_u_db", "create table tdb_u_db.t (a int)"});
+    ts.exec({"drop database if exists " + database, "create database " + database, "create table " + database + ".t (a int)"});
   }
   void TearDown() override {
     dropOurs();
-    TestServer::get().exec("drop database if exists tdb_u_db");
+    TestServer::get().exec("drop database if exists " + database);
   }
 
-  static void dropOurs() {
+  void dropOurs() const {
     const TestServer& ts = TestServer::get();
-    for (const QString& row : ts.column("select concat(quote(User), '@', quote(Host)) from mysql.user "
-                                        "where (User like 'tdb\\_u%' or User like 'tdb\\_r%') and is_role = 'N'"))
+    const QString like = "User like '" + QString(prefix).replace("_", "\\_") + "%'";
+    for (const QString& row :
+         ts.column("select concat(quote(User), '@', quote(Host)) from mysql.user where " + like + " and is_role = 'N'"))
       ts.exec("drop user if exists " + row);
-    for (const QString& role : ts.column("select quote(User) from mysql.user where User like 'tdb\\_r%' and is_role = 'Y'"))
+    for (const QString& role : ts.column("select quote(User) from mysql.user where " + like + " and is_role = 'Y'"))
       ts.exec("drop role if exists " + role);
   }
 
@@ -69,6 +73,8 @@ protected:
     return TestServer::get().column("select Host from mysql.user where User = '" + user + "'");
   }
 
+  const QString prefix;    // of every account and role
+  const QString database;  // with a table t
   ScriptedPrompter prompter;
   TServerNode rootNode;
 };

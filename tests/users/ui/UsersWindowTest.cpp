@@ -32,6 +32,7 @@ T* ctl(QObject* window, const char* name) {
 
 class UsersWindow : public UsersFixture {
 protected:
+  UsersWindow() : UsersFixture("tdb_uw") {}
   void TearDown() override {
     TfrmNewUser::runHook = nullptr;
     window.reset();
@@ -80,13 +81,13 @@ TEST_F(UsersWindow, NewEditApplyPasswordAndDelete) {
   EXPECT_TRUE(ctl<QPushButton>(&w, "btnNew")->isEnabled());
 
   TNewUser n;
-  n.user = "tdb_u_w";
+  n.user = "tdb_uw_w";
   n.password = "pa'ss\\1";
   n.privileges = {"Select", "Update"};
   answerNew(n, "other");
   w.btnNewClick();
   EXPECT_EQ(prompter.lastMessage(), "ERROR!\r\n\r\nPasswords entered in both password fields must be the same!!");
-  EXPECT_FALSE(users().contains("tdb_u_w"));
+  EXPECT_FALSE(users().contains("tdb_uw_w"));
 
   n.maxUpdates = "many";
   answerNew(n);
@@ -101,13 +102,13 @@ TEST_F(UsersWindow, NewEditApplyPasswordAndDelete) {
   prompter.clear();
   w.btnNewClick();
   EXPECT_EQ(prompter.messages(), QStringList{"ERROR!\r\n\r\nMax updates must be a whole number!"});
-  ASSERT_TRUE(users().contains("tdb_u_w"));
-  EXPECT_TRUE(canLogin("tdb_u_w", "pa'ss\\1"));
+  ASSERT_TRUE(users().contains("tdb_uw_w"));
+  EXPECT_TRUE(canLogin("tdb_uw_w", "pa'ss\\1"));
 
-  ASSERT_TRUE(w.selectUser("tdb_u_w", "%"));
+  ASSERT_TRUE(w.selectUser("tdb_uw_w", "%"));
   EXPECT_TRUE(w.recordAsRead().privileges["Update_priv"]);
   EXPECT_EQ(w.recordAsRead().maxUpdates, "3");
-  EXPECT_TRUE(ctl<QPlainTextEdit>(&w, "txtGrants")->toPlainText().contains("GRANT SELECT, UPDATE ON *.* TO `tdb_u_w`@`%`"));
+  EXPECT_TRUE(ctl<QPlainTextEdit>(&w, "txtGrants")->toPlainText().contains("GRANT SELECT, UPDATE ON *.* TO `tdb_uw_w`@`%`"));
   EXPECT_FALSE(ctl<QPlainTextEdit>(&w, "txtGrants")->toPlainText().contains(QRegularExpression("\\*[0-9A-F]{40}")));
   prompter.clear();
   prompter.input("first");
@@ -120,8 +121,8 @@ TEST_F(UsersWindow, NewEditApplyPasswordAndDelete) {
   prompter.input("n'ew\\");
   prompter.input("n'ew\\");
   w.btnPassClick();
-  EXPECT_FALSE(canLogin("tdb_u_w", "pa'ss\\1"));
-  EXPECT_TRUE(canLogin("tdb_u_w", "n'ew\\"));
+  EXPECT_FALSE(canLogin("tdb_uw_w", "pa'ss\\1"));
+  EXPECT_TRUE(canLogin("tdb_uw_w", "n'ew\\"));
 
   w.btnEditClick();
   EXPECT_TRUE(ctl<QGroupBox>(&w, "gbProperties")->isEnabled());
@@ -139,60 +140,60 @@ TEST_F(UsersWindow, NewEditApplyPasswordAndDelete) {
   EXPECT_EQ(w.recordAsRead().sslType, "ANY");
   EXPECT_EQ(w.recordAsRead().maxConnections, "4");
 
-  EXPECT_FALSE(canLogin("tdb_u_w", "n'ew\\"));  // REQUIRE SSL: refused without SSL
+  EXPECT_FALSE(canLogin("tdb_uw_w", "n'ew\\"));  // REQUIRE SSL: refused without SSL
   Settings().Idiotic = 1;
   prompter.clear();
   prompter.answer(TAnswer::No);
   w.btnDelClick();
-  EXPECT_TRUE(users().contains("tdb_u_w"));
+  EXPECT_TRUE(users().contains("tdb_uw_w"));
   prompter.answer(TAnswer::Yes);
   w.btnDelClick();
   EXPECT_EQ(prompter.questions().value(0), "You are going to delete the User from server!\r\n\r\nAre you sure?");
-  EXPECT_FALSE(users().contains("tdb_u_w"));
-  EXPECT_TRUE(accountsNamed("tdb_u_w").isEmpty());
+  EXPECT_FALSE(users().contains("tdb_uw_w"));
+  EXPECT_TRUE(accountsNamed("tdb_uw_w").isEmpty());
   EXPECT_FALSE(log.mentions("pa'ss") || log.mentions("pa\\'ss") || log.mentions("n'ew") || log.mentions("n\\'ew"));
   for (const QString& e : log.events) EXPECT_FALSE(e.contains("FLUSH", Qt::CaseInsensitive)) << e.toStdString();
 }
 
 TEST_F(UsersWindow, NonAdministratorSeesTheListWithoutTheEditingButtons) {
-  TestServer::get().exec({"create user tdb_u_plain@'%' identified by 'p'", "grant select on mysql.* to tdb_u_plain@'%'"});
-  TfrmUsers& w = open("tdb_u_plain", "p");
-  EXPECT_TRUE(users().contains("tdb_u_plain"));
+  TestServer::get().exec({"create user tdb_uw_plain@'%' identified by 'p'", "grant select on mysql.* to tdb_uw_plain@'%'"});
+  TfrmUsers& w = open("tdb_uw_plain", "p");
+  EXPECT_TRUE(users().contains("tdb_uw_plain"));
   for (const char* b : {"btnNew", "btnEdit", "btnDel", "btnPass"})
     EXPECT_FALSE(ctl(&w, b)->isEnabled()) << b;
   for (const char* b : {"btnRefresh", "btnOk", "btnApply"}) EXPECT_TRUE(ctl(&w, b)->isEnabled()) << b;
 }
 
 TEST_F(UsersWindow, OpeningWithoutRightsShowsNothingAndStaysOpen) {
-  TestServer::get().exec("create user tdb_u_none@'%' identified by 'p'");
-  open("tdb_u_none", "p");
+  TestServer::get().exec("create user tdb_uw_none@'%' identified by 'p'");
+  open("tdb_uw_none", "p");
   EXPECT_TRUE(users().isEmpty());
-  open("tdb_u_none", "wrong");
+  open("tdb_uw_none", "wrong");
   EXPECT_TRUE(users().isEmpty());
   EXPECT_TRUE(prompter.messages().isEmpty());
 }
 
 TEST_F(UsersWindow, RolesAreListedCreatedAndGranted) {
   TfrmUsers& w = openAsRoot();
-  prompter.input("tdb_r_w");
+  prompter.input("tdb_uw_role");
   w.btnNewRoleClick();
   EXPECT_EQ(prompter.inputRequests.back().caption, "New role");
-  ASSERT_TRUE(users().contains("tdb_r_w"));
+  ASSERT_TRUE(users().contains("tdb_uw_role"));
   TNewUser n;
-  n.user = "tdb_u_rw";
+  n.user = "tdb_uw_rw";
   answerNew(n);
   w.btnNewClick();
-  ASSERT_TRUE(w.selectUser("tdb_u_rw", "%"));
+  ASSERT_TRUE(w.selectUser("tdb_uw_rw", "%"));
   w.btnEditClick();
   ASSERT_EQ(ctl<QListWidget>(&w, "lstRoles")->count(), 1);
   ctl<QListWidget>(&w, "lstRoles")->item(0)->setCheckState(Qt::Checked);
-  ctl<QComboBox>(&w, "cbDefaultRole")->setCurrentText("tdb_r_w");
+  ctl<QComboBox>(&w, "cbDefaultRole")->setCurrentText("tdb_uw_role");
   ctl<QCheckBox>(&w, "cbLocked")->setChecked(true);
   w.btnApplyClick();
-  EXPECT_EQ(w.recordAsRead().roles, QStringList{"tdb_r_w"});
-  EXPECT_EQ(w.recordAsRead().defaultRole, "tdb_r_w");
+  EXPECT_EQ(w.recordAsRead().roles, QStringList{"tdb_uw_role"});
+  EXPECT_EQ(w.recordAsRead().defaultRole, "tdb_uw_role");
   EXPECT_TRUE(w.recordAsRead().locked);
-  EXPECT_TRUE(ctl<QPlainTextEdit>(&w, "txtGrants")->toPlainText().contains("GRANT `tdb_r_w` TO `tdb_u_rw`@`%`"));
+  EXPECT_TRUE(ctl<QPlainTextEdit>(&w, "txtGrants")->toPlainText().contains("GRANT `tdb_uw_role` TO `tdb_uw_rw`@`%`"));
 }
 
 TEST(NewUserDialog, OldPasswordAndAllPrivileges) {
