@@ -8,6 +8,7 @@
 #include "tree/TreeDispatch.h"
 #include "tree/TreeModel.h"
 
+#include <QHeaderView>
 #include <QResizeEvent>
 #include <QTreeWidget>
 
@@ -21,6 +22,11 @@ void setImage(QTreeWidgetItem* item, int image) { item->setIcon(0, ImageIcon(ima
 
 TfrmCompare::TfrmCompare(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmCompare>()) {
   ui->setupUi(this);
+  // Long definition lines scroll instead of being cut.
+  for (QTreeWidget* tree : {ui->cxLeft, ui->cxRight}) {
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  }
   connect(ui->btnOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(ui->cxLeft, &QTreeWidget::currentItemChanged, this, [this] { followSelection(ui->cxLeft, ui->cxRight); });
   connect(ui->cxRight, &QTreeWidget::currentItemChanged, this, [this] { followSelection(ui->cxRight, ui->cxLeft); });

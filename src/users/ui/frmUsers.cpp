@@ -297,16 +297,20 @@ void TfrmUsers::btnNewClick() {
   } catch (const EMyError&) {
     dialog.setOldPasswordUsable(false);
   }
+  bool created = false;
+  TNewUser request;
   if (dialog.run() == QDialog::Accepted) {
-    const TNewUser request = dialog.request();
+    request = dialog.request();
     try {
       accounts_.create(request);
+      created = true;
     } catch (const EMyError& e) {
       ShowError(msg(TUserMsg::CantSetPrivileges) + e.message());
     }
   }
   try {
     loadUsers();
+    if (created) selectUser(request.user, request.host);
   } catch (const EMyError&) {
   }
 }

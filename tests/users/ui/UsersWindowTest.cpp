@@ -105,6 +105,7 @@ TEST_F(UsersWindow, NewEditApplyPasswordAndDelete) {
   ASSERT_TRUE(users().contains("tdb_uw_w"));
   EXPECT_TRUE(canLogin("tdb_uw_w", "pa'ss\\1"));
 
+  EXPECT_EQ(w.recordAsRead().user, "tdb_uw_w");  // the new account is selected
   ASSERT_TRUE(w.selectUser("tdb_uw_w", "%"));
   EXPECT_TRUE(w.recordAsRead().privileges["Update_priv"]);
   EXPECT_EQ(w.recordAsRead().maxUpdates, "3");
