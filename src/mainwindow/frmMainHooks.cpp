@@ -13,6 +13,7 @@
 #include "windows/data/ui/AdminCommands.h"
 #include "windows/sql/ui/SqlWindows.h"
 
+#include <QAction>
 #include <QTreeView>
 
 // Connecting a server and listing its databases (the tree filling).
@@ -51,6 +52,8 @@ void TfrmMain::BindContextCommands() {
   // "User accounts" on a server: the accounts window on a connection of its own.
   treeUi_->contextMenu()->setHandler(QStringLiteral("User accounts"),
                                      [this] { TfrmUsers::Open(windows_.get(), currentServerItem()); });
+  if (QAction* entry = treeUi_->contextMenu()->entry(QStringLiteral("User accounts")))
+    entry->setObjectName(QStringLiteral("acManageUsers"));
 }
 
 // "Compare table" on a table and "Compare tables" on a tables folder start the pick mode; the
@@ -60,6 +63,8 @@ void TfrmMain::BindCompareCommands() {
   TTreeContextMenu& menu = *treeUi_->contextMenu();
   menu.setHandler(QStringLiteral("Compare table"), [this] { acCompareTableExecute(state_); });
   menu.setHandler(QStringLiteral("Compare tables"), [this] { acCompareTableExecute(state_); });
+  for (const char* caption : {"Compare table", "Compare tables"})
+    if (QAction* entry = menu.entry(QString::fromLatin1(caption))) entry->setObjectName(QStringLiteral("acCompareTable"));
   connect(treeUi_, &TTreeInteraction::pickClicked, this,
           [this] { ComparePickClick(this, state_, tree().itemAt(tvMain->currentIndex())); }, Qt::QueuedConnection);
 }

@@ -182,8 +182,15 @@ TEST_F(UsersWindow, RolesAreListedCreatedAndGranted) {
   ASSERT_TRUE(users().contains("tdb_uw_role"));
   TNewUser n;
   n.user = "tdb_uw_rw";
-  answerNew(n);
+  bool oldPasswordOffered = true;
+  TfrmNewUser::runHook = [&](TfrmNewUser& d) {
+    oldPasswordOffered = ctl<QCheckBox>(&d, "cbOldPass")->isEnabled();  // secure_auth is on
+    d.setRequest(n);
+    d.okClicked();
+    return d.result();
+  };
   w.btnNewClick();
+  EXPECT_FALSE(oldPasswordOffered);
   ASSERT_TRUE(w.selectUser("tdb_uw_rw", "%"));
   w.btnEditClick();
   ASSERT_EQ(ctl<QListWidget>(&w, "lstRoles")->count(), 1);
