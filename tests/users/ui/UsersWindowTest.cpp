@@ -9,7 +9,9 @@
 #include "users/ui/frmNewUser.h"
 #include "users/ui/frmUsers.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -216,4 +218,32 @@ TEST(NewUserDialog, OldPasswordAndAllPrivileges) {
   ctl<QRadioButton>(&d, "rbUsage")->setChecked(true);
   EXPECT_TRUE(d.privilegeBox("Select")->isEnabled());
   EXPECT_EQ(ctl<QLineEdit>(&d, "edPass1")->echoMode(), QLineEdit::Password);
+}
+
+TEST(NewUserDialog, EnterMovesOnAndChecksThePasswords) {
+  ScriptedPrompter prompter;
+  TfrmNewUser d;
+  d.show();
+  d.activateWindow();
+  QApplication::processEvents();
+  const auto enter = [](QWidget* w) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+  };
+  auto* user = ctl<QLineEdit>(&d, "edUser");
+  auto* pass1 = ctl<QLineEdit>(&d, "edPass1");
+  auto* pass2 = ctl<QLineEdit>(&d, "edPass2");
+  user->setFocus();
+  enter(user);
+  EXPECT_TRUE(pass1->hasFocus());
+  pass1->setText("a");
+  pass2->setText("b");
+  pass2->setFocus();
+  enter(pass2);
+  EXPECT_TRUE(pass2->hasFocus());
+  EXPECT_EQ(prompter.lastMessage(), "ERROR!\r\n\r\nPasswords entered in both password fields must be the same!!");
+  pass2->setText("a");
+  enter(pass2);
+  EXPECT_TRUE(ctl<QLineEdit>(&d, "edHost")->hasFocus());
+  EXPECT_EQ(d.result(), 0);  // Enter never accepts the dialog
 }
