@@ -11,6 +11,7 @@
 #include "BenchServer.h"
 
 #include "app/MainState.h"
+#include "app/Settings.h"
 #include "app/db/MyConnection.h"
 #include "app/db/MyQuery.h"
 #include "app/db/MySQLMonitor.h"
@@ -58,7 +59,9 @@ TTreeItem* tablesFolder(TMainState& state, TTreeItem* server, const char* db) {
     if (!OpenDatabase(state, item)) break;
     return item->child(0);
   }
-  std::fprintf(stderr, "cannot open %s\n", db);
+  QStringList listed;
+  for (int i = 0; i < server->childCount(); ++i) listed << server->child(i)->text();
+  std::fprintf(stderr, "cannot open %s (listed: %s)\n", db, qPrintable(listed.join(", ")));
   std::exit(1);
 }
 
@@ -71,6 +74,7 @@ double compareOnce(const TBenchServer& s, int* lines) {
   node->HostPort = QString::number(s.port);
   node->HostUser = s.user;
   node->HostPass = s.password;
+  node->RememberPass = true;
   TTreeItem* server = state.tree().addChild(state.tree().root(), QStringLiteral("bench"), std::move(node), ImgServer);
   ConnectServer(state, server);
   TTreeItem* left = tablesFolder(state, server, kLeft);
@@ -108,6 +112,8 @@ double clientOnce(const TBenchServer& s, int tables) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: bench_compare <server.env> [tables]\n");
@@ -122,6 +128,8 @@ int main(int argc, char** argv) {
     ensureDatabase(c, kLeft, tables, false);
     ensureDatabase(c, kRight, tables, true);
   }
+  TMySQLMonitor::instance().setActive(true);  // as in the program
+  Settings().HideInactive = 0;                 // every database is listed
   double ours = 1e9, client = 1e9;
   int lines = 0;
   for (int run = 0; run < 3; ++run) {
