@@ -12,9 +12,9 @@
 
 #include "app/MainState.h"
 #include "app/Settings.h"
-#include "app/db/MyConnection.h"
-#include "app/db/MyQuery.h"
-#include "app/db/MySQLMonitor.h"
+#include "db/MyConnection.h"
+#include "db/MyQuery.h"
+#include "db/MySQLMonitor.h"
 #include "compare/CompareTables.h"
 #include "compare/ui/frmCompare.h"
 #include "tree/Images.h"

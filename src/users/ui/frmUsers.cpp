@@ -3,7 +3,7 @@
 #include "ui_frmUsers.h"
 
 #include "app/Prompt.h"
-#include "app/ui/ObjectWindows.h"
+#include "tree/ui/ObjectWindows.h"
 #include "tree/Nodes.h"
 #include "tree/TreeModel.h"
 #include "users/UserPrivileges.h"

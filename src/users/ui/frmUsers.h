@@ -4,8 +4,8 @@
 // global privileges, SSL requirements, limits, locking, password expiry, roles and grants,
 // and lets an administrator edit and apply them, delete the account, set its password, and
 // create accounts and roles. The work is done by TUserAccounts (users/UserAccounts.h).
-#include "app/db/MyConnection.h"
-#include "app/ui/ObjectWindow.h"
+#include "db/MyConnection.h"
+#include "tree/ui/ObjectWindow.h"
 #include "users/UserAccounts.h"
 
 #include <QPointer>
