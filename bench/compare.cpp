@@ -10,7 +10,7 @@
 // three times; the best wall time of each is printed with their ratio.
 #include "BenchServer.h"
 
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Settings.h"
 #include "db/MyConnection.h"
 #include "db/MyQuery.h"
