@@ -120,10 +120,8 @@ void TfrmMain::createActions() {
   connect(acRemoveServer, &QAction::triggered, this, &TfrmMain::acRemoveServerExecute);
   connect(acEditServer, &QAction::triggered, this, &TfrmMain::acEditServerExecute);
   connect(acExitApp, &QAction::triggered, this, &QWidget::close);
-  connect(acNewDesign, &QAction::triggered, this,
-          [] { ShowMessage(QStringLiteral("The database designer is not available yet.")); });
-  connect(acOpenDesign, &QAction::triggered, this,
-          [] { ShowMessage(QStringLiteral("The database designer is not available yet.")); });
+  connect(acNewDesign, &QAction::triggered, this, &TfrmMain::acNewDBDesignExecute);
+  connect(acOpenDesign, &QAction::triggered, this, &TfrmMain::acOpenDBDesignExecute);
   // "Preferences" has no effect.
   connect(acCloseAllWindows, &QAction::triggered, this, &TfrmMain::acCloseAllWindowsExecute);
   connect(acCascadeWindows, &QAction::triggered, this, &TfrmMain::acCascadeWindowsExecute);

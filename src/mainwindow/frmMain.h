@@ -102,6 +102,9 @@ public:
   void acClearHistoryExecute();
   void acAboutExecute();
   void acOptionsExecute();
+  // The designer (designer/ui/MainWindowDesign.cpp).
+  void acNewDBDesignExecute();
+  void acOpenDBDesignExecute();
 
   // The shared context menu, prepared for the tree item CurrentNode or for the history log.
   void PreparePopupMenu(bool historyHasFocus);

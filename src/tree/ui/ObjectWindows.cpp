@@ -178,7 +178,7 @@ TObjectWindow* TObjectWindowManager::OpenObjectWindow(TTreeItem* item, const TFa
 
 TObjectWindow* TObjectWindowManager::OpenDesignWindow(const QString& caption, const TFactory& create) {
   if (!area_) return nullptr;
-  if (TObjectWindow* existing = activateExisting(findWindow(caption))) return existing;
+  // A design opened twice gets two independent windows.
   TObjectWindow* window = createWindow(create, caption);
   if (!window) return nullptr;
   show(window);

@@ -53,7 +53,8 @@ public:
   // one that was activated, or the new one), or null when the factory failed (returned null or
   // threw); the caller then shows its own message.
   TObjectWindow* OpenObjectWindow(TTreeItem* item, const TFactory& create);
-  // The same for a design window, identified by its design caption (no node, no button).
+  // A design window, listed under its design caption (no node, no button); always a new
+  // window, also when a design of that caption is open already.
   TObjectWindow* OpenDesignWindow(const QString& caption, const TFactory& create);
   // A window without a tree node (administration views, new SQL windows): shown in the client
   // area, without a Window-menu entry or a button.
