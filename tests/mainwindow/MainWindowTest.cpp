@@ -73,12 +73,11 @@ TEST_F(MainWindowTest, FrameAndMenus) {
   EXPECT_TRUE(m.cxMemoHistory->isReadOnly());
   EXPECT_EQ(m.pnlBottom->objectName(), "pnlBottom");
 
-  // "Preferences" does nothing; the designer and the layouts say they are not there yet.
+  // "Preferences" does nothing; the layouts say they are not there yet.
   m.acPreferences->trigger();
   EXPECT_TRUE(prompter.shown.empty());
-  m.acNewDesign->trigger();
   m.acLoadLayout->trigger();
-  EXPECT_EQ(prompter.messages().size(), 2);
+  EXPECT_EQ(prompter.messages().size(), 1);
 }
 
 TEST_F(MainWindowTest, StartUpState) {
