@@ -1,7 +1,7 @@
 #include "designer/ServerStructure.h"
 
-#include "app/db/MyQuery.h"
-#include "app/db/SqlQuote.h"
+#include "db/MyQuery.h"
+#include "db/SqlQuote.h"
 #include "commands/TableKeys.h"
 
 #include <algorithm>

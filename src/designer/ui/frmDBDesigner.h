@@ -6,8 +6,8 @@
 //
 // The design's files are written only by Save and Save as. A design whose files were not read
 // whole (a damaged file, missing settings) is never saved over them: Save asks for a new name.
-#include "app/db/MyConnection.h"
-#include "app/ui/ObjectWindow.h"
+#include "db/MyConnection.h"
+#include "tree/ui/ObjectWindow.h"
 #include "designer/Design.h"
 #include "designer/DesignFiles.h"
 

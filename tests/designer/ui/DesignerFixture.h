@@ -2,7 +2,7 @@
 // A designer window on the test server: settings and program folder of the test's own, the
 // scripted prompter, designer dialogs answered by queued handlers, a small tree with a
 // database item whose connection points at the test database, and that database made fresh.
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Settings.h"
 #include "designer/StructureRows.h"
 #include "designer/ui/DesignTableItem.h"

@@ -1,7 +1,7 @@
 // The main window's designer commands: New DB design and Open DB design.
 #include "app/Paths.h"
 #include "app/Prompt.h"
-#include "app/ui/frmMain.h"
+#include "mainwindow/frmMain.h"
 #include "designer/DesignFiles.h"
 #include "designer/DesignPasswords.h"
 #include "designer/ui/DesignerDialogs.h"

@@ -1,4 +1,4 @@
-#include "app/ui/MainWindowFixture.h"
+#include "mainwindow/MainWindowFixture.h"
 
 #include "designer/DesignFiles.h"
 #include "designer/ui/DesignerDialogs.h"
