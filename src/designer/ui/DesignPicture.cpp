@@ -23,11 +23,19 @@ QRectF TfrmDBDesigner::designRect() const {
 
 namespace {
 
-// Paints the design without the link-drag line and without a selection.
+// Paints the design. The tables paint themselves rather than their screen pictures, so that an
+// SVG holds their texts as text and paper gets the printer's resolution.
 void Render(QGraphicsScene* scene, QPainter& painter, const QRectF& target, const QRectF& source) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
+  QList<QGraphicsItem*> cached;
+  for (QGraphicsItem* i : scene->items())
+    if (i->cacheMode() != QGraphicsItem::NoCache) {
+      cached << i;
+      i->setCacheMode(QGraphicsItem::NoCache);
+    }
   scene->render(&painter, target, source, Qt::KeepAspectRatio);
+  for (QGraphicsItem* i : cached) i->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ TDesignTableItem::TDesignTableItem(TfrmDBDesigner* designer, std::shared_ptr<TDe
     : designer_(designer), table_(std::move(table)) {
   setFlag(ItemSendsGeometryChanges);
   setAcceptHoverEvents(true);
+  // A moved table is drawn from its cached picture; only a change of its content paints it.
+  setCacheMode(DeviceCoordinateCache);
   setPos(table_->TableX, table_->TableY);
   RebuildGrid();
 }

@@ -154,6 +154,7 @@ void TfrmDBDesigner::clearCanvas() {
   dragSource_ = nullptr;
   markedLink_ = -1;
   linkItems_.clear();
+  items_.clear();
   scene->clear();
   scene->setSceneRect(QRectF(0, 0, 1, 1));
 }
@@ -249,19 +250,11 @@ void TfrmDBDesigner::acAboutExecute() {
 
 // ---- tables
 
-QList<TDesignTableItem*> TfrmDBDesigner::tableItems() const {
-  QList<TDesignTableItem*> out;
-  for (const auto& t : design_.Tables)
-    for (QGraphicsItem* i : scene->items())
-      if (auto* item = dynamic_cast<TDesignTableItem*>(i); item && item->tablePtr() == t) out << item;
-  return out;
-}
+QList<TDesignTableItem*> TfrmDBDesigner::tableItems() const { return items_; }
 
 TDesignTableItem* TfrmDBDesigner::FindTableWindow(int identifier) const {
-  const TDesignTable* t = design_.FindTable(identifier);
-  if (!t) return nullptr;
-  for (QGraphicsItem* i : scene->items())
-    if (auto* item = dynamic_cast<TDesignTableItem*>(i); item && &item->table() == t) return item;
+  for (TDesignTableItem* item : items_)
+    if (item->identifier() == identifier) return item;
   return nullptr;
 }
 
@@ -272,6 +265,7 @@ TDesignTableItem* TfrmDBDesigner::AddTable(std::shared_ptr<TDesignTable> table) 
 
 TDesignTableItem* TfrmDBDesigner::addTableItem(std::shared_ptr<TDesignTable> table) {
   auto* item = new TDesignTableItem(this, std::move(table));
+  items_.append(item);
   item->setZValue(++topZ_);
   scene->addItem(item);
   connect(item, &TDesignTableItem::geometryChanged, this, [this](TDesignTableItem* i) {
@@ -292,6 +286,7 @@ void TfrmDBDesigner::growCanvas(TDesignTableItem* item) {
 void TfrmDBDesigner::RemoveTable(int identifier) {
   while (TDesignTableItem* item = FindTableWindow(identifier)) {
     scene->removeItem(item);
+    items_.removeOne(item);
     if (dragSource_ == item) dragSource_ = nullptr;
     item->deleteLater();
     design_.Tables.erase(std::find(design_.Tables.begin(), design_.Tables.end(), item->tablePtr()));

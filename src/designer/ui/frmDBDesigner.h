@@ -153,6 +153,7 @@ private:
   TDesign design_;
   bool modified_ = false;
   QString protectedName_;  // the name of a design whose files were not read whole
+  QList<TDesignTableItem*> items_;  // in the order of the design's table list
   QList<QGraphicsPathItem*> linkItems_;
   QGraphicsLineItem* dragLine_ = nullptr;
   TDesignTableItem* dragSource_ = nullptr;
