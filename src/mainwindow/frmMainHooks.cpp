@@ -12,6 +12,7 @@
 #include "users/ui/frmUsers.h"
 #include "windows/data/ui/AdminCommands.h"
 #include "windows/sql/ui/SqlWindows.h"
+#include "windows/structure/ui/StructureWindows.h"
 
 #include <QAction>
 #include <QTreeView>
@@ -46,6 +47,7 @@ void TfrmMain::BindContextCommands() {
   if (!treeUi_ || !windows_) return;
   BindDataCommands(*treeUi_->contextMenu(), state_, *windows_);
   BindSqlCommands(*treeUi_->contextMenu(), state_, *windows_, this);
+  treeUi_->contextMenu()->setHandler(QStringLiteral("Show structure"), [this] { acShowStructureExecute(state_, *windows_); });
   if (!frmCreateAllDatabases_) frmCreateAllDatabases_ = new TfrmCreateAllDatabases(this);
   BindDatabaseCommands(*treeUi_->contextMenu(), state_, frmCreateAllDatabases_);
   BindCompareCommands();

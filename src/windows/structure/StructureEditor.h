@@ -50,7 +50,7 @@ public:
   // --- hooks (the window shows the real dialogs; tests answer them)
   std::function<std::optional<TFieldSpec>()> fieldDialog;
   // The picker: caption and the rows; the Fields ticked, in row order.
-  std::function<std::optional<QStringList>(const QString& caption, const QList<TStructRow>& rows)> fieldsDialog;
+  std::function<std::optional<QStringList>(const QString& caption, const QList<TStructureRow>& rows)> fieldsDialog;
 
   // Seconds an ALTER waits for another session's lock.
   int lockWaitSeconds = 20;

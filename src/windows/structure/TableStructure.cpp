@@ -35,7 +35,7 @@ QString TTableStructure::caption(int column) const {
 
 QVariant TTableStructure::cell(int row, int column) const {
   if (row < 0 || row >= rows.size()) return {};
-  const TStructRow& r = rows[row];
+  const TStructureRow& r = rows[row];
   switch (column) {
     case TStructCol::RowNo: return row + 1;
     case TStructCol::Field: return r.field;
@@ -58,7 +58,7 @@ int TTableStructure::rowOf(const QString& field) const {
 
 TTableStructure BuildStructure(const QList<TDescribeRow>& describe, const QList<TTableKey>& keys) {
   TTableStructure s;
-  for (const TDescribeRow& d : describe) s.rows.append(TStructRow{d.field, d.type, d.null, d.defaultValue, false, {}, d.extra});
+  for (const TDescribeRow& d : describe) s.rows.append(TStructureRow{d.field, d.type, d.null, d.defaultValue, false, {}, d.extra});
 
   QList<TTableKey> plain, unique;
   for (const TTableKey& k : keys) {

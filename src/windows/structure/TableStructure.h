@@ -36,7 +36,7 @@ struct TDescribeRow {
   QString extra;
 };
 
-struct TStructRow {
+struct TStructureRow {
   QString field, type, null;
   QVariant defaultValue;  // invalid for NULL
   bool primary = false;
@@ -53,7 +53,7 @@ struct TKeyColumn {
 };
 
 struct TTableStructure {
-  QList<TStructRow> rows;
+  QList<TStructureRow> rows;
   QList<TKeyColumn> keyColumns;
 
   int rowCount() const { return int(rows.size()); }

@@ -31,7 +31,7 @@ protected:
   }
   static QStringList fields(const TStructureEditor& e) {
     QStringList out;
-    for (const TStructRow& r : e.structure().rows) out << r.field;
+    for (const TStructureRow& r : e.structure().rows) out << r.field;
     return out;
   }
 };
@@ -91,7 +91,7 @@ TEST_F(StructureEditor, EveryCommandOnOddNames) {
   click(*e, "my col", TStructCol::Key);
   prompter.input("k my");
   e->acAddKeyExecute();
-  e->fieldsDialog = [](const QString&, const QList<TStructRow>&) { return QStringList{"from", "my col"}; };
+  e->fieldsDialog = [](const QString&, const QList<TStructureRow>&) { return QStringList{"from", "my col"}; };
   prompter.input("c key");
   e->acAddComplexKeyExecute();
   prompter.input("u key");
@@ -221,7 +221,7 @@ TEST_F(StructureEditor, DropActsOnTheClickedRowsField) {
   e->acDropFieldExecute();
   e->acRenameFieldExecute();
   EXPECT_EQ(prompter.messages(), (QStringList{"No field chosen!", "No field chosen!"}));
-  e->fieldsDialog = [](const QString&, const QList<TStructRow>&) { return QStringList{}; };
+  e->fieldsDialog = [](const QString&, const QList<TStructureRow>&) { return QStringList{}; };
   e->acAddPrimaryKeyExecute();
   EXPECT_EQ(prompter.lastMessage(), "No field chosen!");
   EXPECT_TRUE(log.alters().isEmpty());
