@@ -51,6 +51,8 @@ public:
   void NewSqlWindowForDatabase(TTreeItem* databaseItem, const QString& caption, QWidget* owner) override;
   // The table data window (MainWindowData.cpp).
   void OpenTableWindow(TTreeItem* tableItem) override;
+  // The trigger, procedure and function editors (MainWindowRoutines.cpp).
+  void OpenRoutineWindow(TTreeItem* routineItem) override;
 
   // The opening protocol that every object window opened for a tree node goes through (see
   // ObjectWindows.h); designs and windows without a node have their own entries.

@@ -4,6 +4,8 @@
 #include "commands/ui/DatabaseCommandBindings.h"
 #include "commands/ui/frmCreateAllDatabases.h"
 #include "compare/ui/frmCompare.h"
+#include "routines/RoutineCommands.h"
+#include "routines/ui/RoutineWindows.h"
 #include "tree/HideTable.h"
 #include "tree/TreeDispatch.h"
 #include "tree/TreeFill.h"
@@ -47,7 +49,20 @@ void TfrmMain::BindContextCommands() {
   if (!treeUi_ || !windows_) return;
   BindDataCommands(*treeUi_->contextMenu(), state_, *windows_);
   BindSqlCommands(*treeUi_->contextMenu(), state_, *windows_, this);
-  treeUi_->contextMenu()->setHandler(QStringLiteral("Show structure"), [this] { acShowStructureExecute(state_, *windows_); });
+  TTreeContextMenu& menu = *treeUi_->contextMenu();
+  menu.setHandler(QStringLiteral("Show structure"), [this] { acShowStructureExecute(state_, *windows_); });
+  const struct {
+    const char* newCaption;
+    const char* dropCaption;
+    TRoutineKind kind;
+  } routines[] = {{"New trigger", "Drop trigger", TRoutineKind::Trigger},
+                  {"New procedure", "Drop procedure", TRoutineKind::Procedure},
+                  {"New function", "Drop function", TRoutineKind::Function}};
+  for (const auto& r : routines) {
+    const TRoutineKind kind = r.kind;
+    menu.setHandler(QString::fromLatin1(r.newCaption), [this, kind] { NewRoutineWindow(state_, *windows_, kind); });
+    menu.setHandler(QString::fromLatin1(r.dropCaption), [this, kind] { acDropRoutineExecute(state_, kind); });
+  }
   if (!frmCreateAllDatabases_) frmCreateAllDatabases_ = new TfrmCreateAllDatabases(this);
   BindDatabaseCommands(*treeUi_->contextMenu(), state_, frmCreateAllDatabases_);
   BindCompareCommands();

@@ -31,38 +31,47 @@ QString ListingSql(TRoutineKind kind, const QString& db, TMyConnection* conn) {
   return {};
 }
 
-// The creating statement of a procedure or function: the third column of "show create ...".
-QString ShowCreate(TMyConnection* conn, const QString& what, const QString& name) {
+// The creating statement of a trigger, procedure or function as the server keeps it (with its
+// DEFINER and characteristics): the third column of "show create ... `db`.`name`". Empty when
+// the server withholds it.
+QString ShowCreate(TMyConnection* conn, const QString& what, const QString& db, const QString& name) {
   TMyQuery q(conn);
-  q.Open(QStringLiteral("show create ") + what + QStringLiteral(" ") + QuoteName(name));
+  q.Open(QStringLiteral("show create ") + what + QStringLiteral(" ") + QuoteName(db) + QStringLiteral(".") +
+         QuoteName(name));
   return q.rowCount() > 0 && q.FieldCount() > 2 ? q.cellText(0, 2) : QString();
 }
 
-std::unique_ptr<TRoutineNode> MakeNode(TRoutineKind kind, const TMyQuery& listing, int row, const QString& name,
-                                       TMyConnection* conn) {
+std::unique_ptr<TRoutineNode> MakeNode(TRoutineKind kind, const TMyQuery& listing, int row, const QString& db,
+                                       const QString& name, TMyConnection* conn) {
   std::unique_ptr<TRoutineNode> node;
   switch (kind) {
     case TRoutineKind::Trigger: {
       node = std::make_unique<TTriggerNode>();
-      auto col = [&](const char* column) {
-        return listing.cellText(row, listing.FieldByName(QString::fromLatin1(column)).Index());
-      };
-      const QString head = QStringLiteral("CREATE TRIGGER ") + name + QStringLiteral(" ") + col("action_timing") +
-                           QStringLiteral(" ") + col("event_manipulation") + QStringLiteral(" ") + QStringLiteral("ON ") +
-                           col("event_object_table") + QStringLiteral(" ");
-      const QString statement = col("action_statement");
-      node->Text = head + QStringLiteral("FOR EACH ROW ") + statement;
-      node->Lines = QStringList{head, QStringLiteral("FOR EACH ROW "), statement};
+      // The statement as the server keeps it; when it cannot be had, one built from the
+      // listing with the names quoted (a table named order stays usable).
+      try {
+        node->Text = ShowCreate(conn, QStringLiteral("trigger"), db, name);
+      } catch (const EMyError&) {
+      }
+      if (node->Text.isEmpty()) {
+        auto col = [&](const char* column) {
+          return listing.cellText(row, listing.FieldByName(QString::fromLatin1(column)).Index());
+        };
+        node->Text = QStringLiteral("CREATE TRIGGER ") + QuoteName(name) + QStringLiteral(" ") + col("action_timing") +
+                     QStringLiteral(" ") + col("event_manipulation") + QStringLiteral(" ON ") +
+                     QuoteName(col("event_object_table")) + QStringLiteral(" FOR EACH ROW ") + col("action_statement");
+      }
+      node->Lines = QStringList{node->Text};
       break;
     }
     case TRoutineKind::Procedure:
       node = std::make_unique<TProcedureNode>();
-      node->Text = ShowCreate(conn, QStringLiteral("procedure"), name);
+      node->Text = ShowCreate(conn, QStringLiteral("procedure"), db, name);
       node->Lines = QStringList{node->Text};
       break;
     case TRoutineKind::Function:
       node = std::make_unique<TFunctionNode>();
-      node->Text = ShowCreate(conn, QStringLiteral("function"), name);
+      node->Text = ShowCreate(conn, QStringLiteral("function"), db, name);
       node->Lines = QStringList{node->Text};
       break;
   }
@@ -119,7 +128,7 @@ bool FillRoutines(TMainState& state, TTreeItem* folderItem, TRoutineKind kind) {
     }
     if (!allCreated) continue;
     try {
-      std::unique_ptr<TRoutineNode> node = MakeNode(kind, listing, row, name, conn);
+      std::unique_ptr<TRoutineNode> node = MakeNode(kind, listing, row, db, name, conn);
       node->Name = name;
       node->Database = db;
       node->TreePath = ObjectPath(folderItem, QString::fromLatin1(info.nodeKind), name);
@@ -152,3 +161,14 @@ bool FillFunctions(TMainState& state, TTreeItem* item) { return FillRoutines(sta
 void acRefreshTriggersExecute(TMainState& state) { Refresh(state, TRoutineKind::Trigger); }
 void acRefreshProceduresExecute(TMainState& state) { Refresh(state, TRoutineKind::Procedure); }
 void acRefreshFunctionsExecute(TMainState& state) { Refresh(state, TRoutineKind::Function); }
+
+void RereadRoutineText(TTreeItem* routineItem) {
+  auto* node = routineItem ? routineItem->as<TRoutineNode>() : nullptr;
+  TDatabaseNode* database = DatabaseNodeOf(routineItem);
+  if (!node || !database) return;
+  const QString what = routineItem->as<TTriggerNode>()     ? QStringLiteral("trigger")
+                       : routineItem->as<TProcedureNode>() ? QStringLiteral("procedure")
+                                                           : QStringLiteral("function");
+  node->Text = ShowCreate(database->Connection(), what, node->Database, node->Name);
+  node->Lines = QStringList{node->Text};
+}

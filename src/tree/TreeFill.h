@@ -57,6 +57,9 @@ bool FillReports(TMainState& state, TTreeItem* reportsItem);
 bool FillTriggers(TMainState& state, TTreeItem* triggersItem);
 bool FillProcedures(TMainState& state, TTreeItem* proceduresItem);
 bool FillFunctions(TMainState& state, TTreeItem* functionsItem);
+// Reads the statement of an existing trigger, procedure or function item again (a refresh
+// keeps the text of items it finds). Throws EMyError.
+void RereadRoutineText(TTreeItem* routineItem);
 
 // Adds a table item (TTableNode with Name and TreePath, caption with the count, table image)
 // and records the table as first seen. Other commands use it after creating a table.

@@ -338,8 +338,10 @@ TEST_F(TreeFill, TriggersProceduresAndFunctions) {
   TreeDblClick(state, triggers);
   ASSERT_EQ(captions(triggers), QStringList{"trg_a"});
   const auto* g = triggers->child(0)->as<TTriggerNode>();
-  EXPECT_EQ(g->Lines, (QStringList{"CREATE TRIGGER trg_a BEFORE INSERT ON a ", "FOR EACH ROW ", "set new.x = new.x + 1"}));
-  EXPECT_EQ(g->Text, "CREATE TRIGGER trg_a BEFORE INSERT ON a FOR EACH ROW set new.x = new.x + 1");
+  // The statement as the server keeps it, with its definer.
+  EXPECT_EQ(g->Lines, QStringList{g->Text});
+  EXPECT_TRUE(g->Text.startsWith("CREATE DEFINER=")) << g->Text.toStdString();
+  EXPECT_TRUE(g->Text.endsWith("trigger trg_a before insert on a for each row set new.x = new.x + 1")) << g->Text.toStdString();
   EXPECT_EQ(g->TreePath, "local.tdb_tree_routines.trg_a");
   EXPECT_EQ(triggers->child(0)->imageIndex(), ImgTrigger);
 
