@@ -8,8 +8,27 @@
 #include "tree/Nodes.h"
 #include "tree/TreeOps.h"
 
+#include <QMdiArea>
+
+#include <algorithm>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+
+namespace {
+
+// A new editor starts at a readable size, as far as the main window's area allows.
+void GiveRoom(QWidget* window) {
+  auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+  if (!sub || !sub->mdiArea()) return;
+  const QSize area = sub->mdiArea()->viewport()->size();
+  const QSize size = QSize(720, 460).boundedTo(area);
+  // Moved in where it would stand out of the area.
+  sub->move(std::max(0, std::min(sub->x(), area.width() - size.width())),
+            std::max(0, std::min(sub->y(), area.height() - size.height())));
+  sub->resize(size);
+}
+
+}  // namespace
 
 TfrmRoutine* OpenRoutineWindow(TMainState& state, TObjectWindowManager& windows, TTreeItem* routineItem) {
   TRoutineKind kind = TRoutineKind::Trigger;
@@ -31,6 +50,7 @@ TfrmRoutine* OpenRoutineWindow(TMainState& state, TObjectWindowManager& windows,
     ShowError(cantOpen);
     return nullptr;
   }
+  if (!wasOpen) GiveRoom(window);
   if (!wasOpen && node->Text.isEmpty())
     ShowMessage(QStringLiteral("The server did not give the text of the ") + RoutineKindWord(kind) + QStringLiteral(" [") +
                 node->Name +
@@ -48,6 +68,7 @@ TfrmRoutine* NewRoutineWindow(TMainState& state, TObjectWindowManager& windows, 
   if (where.endsWith(QLatin1Char('.'))) where.chop(1);
   window->setWindowTitle(QStringLiteral("New ") + RoutineKindWord(kind) + QStringLiteral(" - ") + where);
   windows.AddPlainWindow(window);
+  GiveRoom(window);
   window->cxSql->setFocus();
   return window;
 }

@@ -9,12 +9,16 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TfrmTableStruct::TfrmTableStruct(TMyConnection* conn, const QString& database, const QString& table, QWidget* parent)
     : TObjectWindow(TWindowKind::Other, parent), editor_(conn, database, table) {
@@ -78,7 +82,9 @@ void TfrmTableStruct::createActions() {
     slot->setObjectName(QString::fromLatin1(name));
     if (!icon.isEmpty()) slot->setIcon(ActionIcon(icon));
     connect(slot, &QAction::triggered, this, [this, command] { (editor_.*command)(); });
-    pmStruct->addAction(slot);
+    // The menu has entries of its own: hiding one never hides a toolbar button.
+    QAction* entry = pmStruct->addAction(slot->icon(), caption);
+    connect(entry, &QAction::triggered, slot, &QAction::trigger);
   };
   make(acAddField, "acAddField", QStringLiteral("Add field"), QStringLiteral("list-add"), &TStructureEditor::acAddFieldExecute);
   make(acDropField, "acDropField", QStringLiteral("Drop field"), QStringLiteral("list-remove"),
@@ -120,6 +126,29 @@ void TfrmTableStruct::rebuildGrid() {
     }
     grid_->setColumnWidth(c, width);
   }
+  // The frame grows to show the whole grid, as far as the main window's area allows.
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (sub && sub->mdiArea() && !sub->isMaximized()) {
+    const QSize frame = sub->size() - size();
+    const QSize area = sub->mdiArea()->viewport()->size();
+    const QSize wanted = (contentSize() + frame).expandedTo(sub->size()).boundedTo(area);
+    // Moved in where it would stand out of the area.
+    sub->move(std::max(0, std::min(sub->x(), area.width() - wanted.width())),
+              std::max(0, std::min(sub->y(), area.height() - wanted.height())));
+    sub->resize(wanted);
+  }
+}
+
+QSize TfrmTableStruct::contentSize() const {
+  int width = 2 * grid_->frameWidth() + 2;
+  for (int c = 0; c < model_.columnCount(); ++c) width += grid_->columnWidth(c);
+  const int rows = std::max(model_.rowCount(), 3);
+  const int height = 2 * grid_->frameWidth() + grid_->horizontalHeader()->sizeHint().height() +
+                     rows * grid_->verticalHeader()->defaultSectionSize() + 2;
+  const QMargins m = layout()->contentsMargins();
+  const int chrome = toolbar_->sizeHint().height() + btnOk->sizeHint().height() + 2 * layout()->spacing() + m.top() +
+                     m.bottom();
+  return QSize(std::max(width + m.left() + m.right(), toolbar_->sizeHint().width() + 40), height + chrome);
 }
 
 bool TfrmTableStruct::eventFilter(QObject* watched, QEvent* event) {

@@ -38,6 +38,9 @@ public:
   // Whether the menu opens on the screen (tests switch it off).
   bool popupOnScreen = true;
 
+  // The size that shows the whole grid (columns and rows) with the toolbar and the button.
+  QSize contentSize() const;
+
   // The print job of the grid as shown; the connection's user and server in the footer.
   void acPrintExecute();
   // The text of the page footer.
