@@ -2,6 +2,8 @@
 
 #include "windows/structure/StructureEditor.h"
 
+#include <QProcess>
+
 namespace {
 
 const QString kDb = QStringLiteral("tdb_struct");
@@ -302,6 +304,55 @@ TEST_F(StructureEditor, RealisticSchemaOpensAndRenamesBack) {
   o->acChangeTypeExecute();
   EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join("\n").toStdString();
   EXPECT_TRUE(showCreate("tdb_struct_real", "order").contains("`my col` decimal(12,2) NOT NULL DEFAULT 0.00"));
+}
+
+// The structure as the stock client dumps it, one line each.
+QStringList Dump(const QString& db) {
+  const TestServer& ts = TestServer::get();
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("MYSQL_PWD", ts.password);
+  p.setProcessEnvironment(env);
+  p.start("mariadb-dump", {"--no-defaults", "-h" + ts.host, "-P" + QString::number(ts.port), "-u" + ts.user,
+                           "--no-data", "--skip-comments", "--skip-dump-date", db});
+  p.waitForFinished(60000);
+  return QString::fromUtf8(p.readAllStandardOutput()).split('\n');
+}
+
+TEST_F(StructureEditor, DumpDiffersOnlyInTheChange) {
+  dropAfter("tdb_struct_dump");
+  TestServer::get().loadRealistic("tdb_struct_dump");
+  const QStringList before = Dump("tdb_struct_dump");
+  ASSERT_GT(before.size(), 20);
+  auto e = open("customer", "tdb_struct_dump");
+  click(*e, "name", TStructCol::Default);
+  prompter.input("x");
+  e->acChangeDefaultExecute();
+  click(*e, "email", TStructCol::Field);
+  prompter.input("mail");
+  e->acRenameFieldExecute();
+  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join("\n").toStdString();
+  const QStringList after = Dump("tdb_struct_dump");
+  ASSERT_EQ(after.size(), before.size());
+  QStringList changed;
+  for (int i = 0; i < before.size(); ++i)
+    if (before[i] != after[i]) changed << before[i].trimmed() + " => " + after[i].trimmed();
+  EXPECT_EQ(changed,
+            (QStringList{"`name` varchar(80) NOT NULL COMMENT 'display name; may hold ; and quotes', => "
+                         "`name` varchar(80) NOT NULL DEFAULT 'x' COMMENT 'display name; may hold ; and quotes',",
+                         "`email` varchar(120) CHARACTER SET latin1 COLLATE latin1_swedish_ci DEFAULT NULL, => "
+                         "`mail` varchar(120) CHARACTER SET latin1 COLLATE latin1_swedish_ci DEFAULT NULL,",
+                         "UNIQUE KEY `uq_email` (`email`), => UNIQUE KEY `uq_email` (`mail`),"}));
+}
+
+TEST_F(StructureEditor, UniqueNotNullKeyWithoutPrimary) {
+  TestServer::get().exec("create table u (a int not null, b int, unique key ua (a))", kDb);
+  auto e = open("u");
+  const TTableStructure& s = e->structure();
+  EXPECT_FALSE(s.rows[0].primary);  // describe says PRI here
+  ASSERT_EQ(s.keyColumns.size(), 1);
+  EXPECT_EQ(s.caption(TStructCol::FirstKey), "Unique key ua");
+  EXPECT_EQ(s.keyColumns[0].checked, (QVector<bool>{true, false}));
 }
 
 }  // namespace
