@@ -1,8 +1,8 @@
 #include "routines/RoutineCommands.h"
 
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Prompt.h"
-#include "app/db/MyConnection.h"
+#include "db/MyConnection.h"
 #include "routines/RoutineDefinition.h"
 #include "tree/Nodes.h"
 #include "tree/TreeFill.h"

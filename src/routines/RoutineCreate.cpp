@@ -1,9 +1,9 @@
 #include "routines/RoutineCreate.h"
 
 #include "app/Prompt.h"
-#include "app/db/MyConnection.h"
-#include "app/db/MyScript.h"
-#include "app/db/SqlQuote.h"
+#include "db/MyConnection.h"
+#include "db/MyScript.h"
+#include "db/SqlQuote.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "routines/RoutineDefinition.h"
 
-#include "app/db/MyConnection.h"
-#include "app/db/MyQuery.h"
-#include "app/db/SqlQuote.h"
+#include "db/MyConnection.h"
+#include "db/MyQuery.h"
+#include "db/SqlQuote.h"
 
 namespace {
 

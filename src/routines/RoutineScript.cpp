@@ -1,9 +1,9 @@
 #include "routines/RoutineScript.h"
 
-#include "app/db/MyError.h"
-#include "app/db/ScriptSplitter.h"
-#include "app/db/SqlLexer.h"
-#include "app/db/SqlQuote.h"
+#include "db/MyError.h"
+#include "db/ScriptSplitter.h"
+#include "db/SqlLexer.h"
+#include "db/SqlQuote.h"
 
 QString RoutineKindWord(TRoutineKind kind) {
   switch (kind) {

@@ -3,7 +3,7 @@
 // connected and a database tdb_rout... opened; dropped when the test ends.
 #include "tree/TreeFixture.h"
 
-#include "app/db/MyQuery.h"
+#include "db/MyQuery.h"
 #include "routines/RoutineDefinition.h"
 #include "tree/TreeFill.h"
 #include "tree/TreeOps.h"

@@ -1,8 +1,8 @@
 #include "routines/ui/RoutineWindows.h"
 
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Prompt.h"
-#include "app/ui/ObjectWindows.h"
+#include "tree/ui/ObjectWindows.h"
 #include "routines/RoutineCommands.h"
 #include "routines/ui/frmRoutine.h"
 #include "tree/Nodes.h"

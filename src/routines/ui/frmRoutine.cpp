@@ -1,9 +1,9 @@
 #include "routines/ui/frmRoutine.h"
 
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Prompt.h"
 #include "app/WindowHost.h"
-#include "app/db/MyConnection.h"
+#include "db/MyConnection.h"
 #include "app/ui/Icons.h"
 #include "routines/RoutineCommands.h"
 #include "routines/RoutineCreate.h"

@@ -5,7 +5,7 @@
 // connection of the database above the object (RoutineCreate.h) and reads the editor's folder
 // again. Closing an editor whose text changed since it was opened or last created asks
 // "Create the <kind> before closing?".
-#include "app/ui/ObjectWindow.h"
+#include "tree/ui/ObjectWindow.h"
 #include "routines/RoutineScript.h"
 
 #include <QPointer>

@@ -1,5 +1,5 @@
 #include "app/Settings.h"
-#include "app/ui/frmMain.h"
+#include "mainwindow/frmMain.h"
 #include "routines/ui/frmRoutine.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempSettings.h"

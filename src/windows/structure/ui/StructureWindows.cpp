@@ -1,7 +1,7 @@
 #include "windows/structure/ui/StructureWindows.h"
 
-#include "app/MainState.h"
-#include "app/ui/ObjectWindows.h"
+#include "tree/MainState.h"
+#include "tree/ui/ObjectWindows.h"
 #include "tree/Nodes.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeOps.h"

@@ -1,11 +1,12 @@
 #include "windows/structure/ui/frmTableStruct.h"
 
-#include "app/db/MyConnection.h"
+#include "db/MyConnection.h"
 #include "app/ui/Icons.h"
 #include "windows/structure/ui/frmField.h"
 #include "windows/structure/ui/frmFields.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -193,9 +194,20 @@ QStringList TfrmTableStruct::visibleMenuEntries() const {
   return out;
 }
 
-QString TfrmTableStruct::printFooter() const {
-  TMyConnection* conn = editor_.connection();
-  return conn ? conn->username() + QStringLiteral(" @ ") + conn->server() : QString();
+TGridPrintJob TfrmTableStruct::printJob() const {
+  printModel_.setMarks(true);
+  printModel_.setStructure(editor_.structure());
+  TGridPrintJob job;
+  job.model = &printModel_;
+  for (int c = 0; c < printModel_.columnCount(); ++c) {
+    job.columns << c;
+    job.widths << grid_->columnWidth(c);
+  }
+  job.caption = windowTitle();
+  if (TMyConnection* conn = editor_.connection())
+    job.footer = PrintFooterText(conn->username(), conn->server(), QDateTime::currentDateTime());
+  job.logoPath = LogoPrintPath();
+  return job;
 }
 
-void TfrmTableStruct::acPrintExecute() {}
+void TfrmTableStruct::acPrintExecute() { ShowPrintPreview(printJob(), this); }

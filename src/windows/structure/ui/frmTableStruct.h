@@ -5,7 +5,8 @@
 // column header opens the menu of commands for that spot; the commands themselves live in
 // TStructureEditor. Each "Show structure" opens a new window; it is not listed in the Window
 // menu and closes when its table item leaves the tree.
-#include "app/ui/ObjectWindow.h"
+#include "grid/ui/GridPrint.h"
+#include "tree/ui/ObjectWindow.h"
 #include "windows/structure/StructureEditor.h"
 #include "windows/structure/StructureModel.h"
 
@@ -41,10 +42,10 @@ public:
   // The size that shows the whole grid (columns and rows) with the toolbar and the button.
   QSize contentSize() const;
 
-  // The print job of the grid as shown; the connection's user and server in the footer.
+  // Print: the preview of the grid as shown (check cells as marks), the window caption as
+  // page header, the connection's user and server with the date and time as footer.
   void acPrintExecute();
-  // The text of the page footer.
-  QString printFooter() const;
+  TGridPrintJob printJob() const;
 
   QAction* acAddField = nullptr;
   QAction* acDropField = nullptr;
@@ -73,6 +74,7 @@ private:
 
   TStructureEditor editor_;
   TStructureModel model_;
+  mutable TStructureModel printModel_;  // the same structure with marks in the check cells
   QToolBar* toolbar_ = nullptr;
   QTableView* grid_ = nullptr;
 };

@@ -1,5 +1,5 @@
 #include "app/Settings.h"
-#include "app/ui/frmMain.h"
+#include "mainwindow/frmMain.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempSettings.h"
 #include "support/TestServer.h"
@@ -12,6 +12,8 @@
 #include "windows/structure/ui/frmTableStruct.h"
 
 #include <QAction>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QHeaderView>
@@ -131,6 +133,23 @@ TEST_F(StructureWindow, MenusRunTheirCommands) {
   w->btnOk->click();
   QCoreApplication::processEvents();
   EXPECT_TRUE(main->windowCaptions().isEmpty());
+}
+
+TEST_F(StructureWindow, PrintsTheGridWithMarks) {
+  TfrmTableStruct* w = showStructure();
+  ASSERT_TRUE(w);
+  const TGridPrintJob job = w->printJob();
+  EXPECT_EQ(job.caption, w->windowTitle());
+  EXPECT_TRUE(job.footer.startsWith(TestServer::get().user + " @ " + TestServer::get().host + ",  "));
+  ASSERT_EQ(job.columns.size(), w->model().columnCount());
+  EXPECT_EQ(job.model->data(job.model->index(0, TStructCol::Primary)).toString(), "X");
+  EXPECT_EQ(job.model->data(job.model->index(1, TStructCol::Primary)).toString(), "");
+  QTemporaryDir dir;
+  QPrinter printer;
+  TGridPrintJob::setupPrinter(printer);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("s.pdf"));
+  EXPECT_EQ(job.render(printer), 1);
 }
 
 }  // namespace
