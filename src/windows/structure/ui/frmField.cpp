@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace TableStruct {
+
 TfrmField::TfrmField(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("frmField"));
   setWindowTitle(QStringLiteral("Field edit"));
@@ -45,3 +47,5 @@ std::optional<TFieldSpec> TfrmField::Ask(QWidget* parent) {
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.value();
 }
+
+}  // namespace TableStruct

@@ -1,6 +1,7 @@
 #pragma once
 // The field dialog of the table structure window ("Field edit"): "Name:", "Type:", "Null
 // value:" (Yes or No, Yes at first), "Default value:" and "Extra:", with "OK" and "Cancel".
+// In a namespace of its own: the designer has a field dialog of the same name.
 #include "windows/structure/StructureSql.h"
 
 #include <QDialog>
@@ -8,6 +9,8 @@
 
 class QComboBox;
 class QLineEdit;
+
+namespace TableStruct {
 
 class TfrmField : public QDialog {
   Q_OBJECT
@@ -23,3 +26,5 @@ public:
   QLineEdit* edDefault;
   QLineEdit* edExtra;
 };
+
+}  // namespace TableStruct

@@ -24,7 +24,7 @@
 TfrmTableStruct::TfrmTableStruct(TMyConnection* conn, const QString& database, const QString& table, QWidget* parent)
     : TObjectWindow(TWindowKind::Other, parent), editor_(conn, database, table) {
   setObjectName(QStringLiteral("frmTableStruct"));
-  editor_.fieldDialog = [this] { return TfrmField::Ask(this); };
+  editor_.fieldDialog = [this] { return TableStruct::TfrmField::Ask(this); };
   editor_.fieldsDialog = [this](const QString& caption, const QList<TStructureRow>& rows) {
     return TfrmFields::Ask(caption, rows, this);
   };
