@@ -9,12 +9,65 @@
 #include "tree/TreeModel.h"
 #include "tree/TreeOps.h"
 
+#include <QSet>
+
 #include <functional>
 #include <optional>
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+
+bool IsNameChar(QChar c) {
+  return c.isLetter() || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$';
+}
+
+// The common reserved words of MariaDB: a column or table named like one needs quotes.
+const QSet<QString>& ReservedWords() {
+  static const QSet<QString> words = [] {
+    QSet<QString> w;
+    for (const char* word :
+         {"ACCESSIBLE", "ADD", "ALL", "ALTER", "ANALYZE", "AND", "AS", "ASC", "ASENSITIVE", "BEFORE", "BETWEEN",
+          "BIGINT", "BINARY", "BLOB", "BOTH", "BY", "CALL", "CASCADE", "CASE", "CHANGE", "CHAR", "CHARACTER",
+          "CHECK", "COLLATE", "COLUMN", "CONDITION", "CONSTRAINT", "CONTINUE", "CONVERT", "CREATE", "CROSS",
+          "CURRENT_DATE", "CURRENT_ROLE", "CURRENT_TIME", "CURRENT_TIMESTAMP", "CURRENT_USER", "CURSOR",
+          "DATABASE", "DATABASES", "DAY_HOUR", "DAY_MICROSECOND", "DAY_MINUTE", "DAY_SECOND", "DEC", "DECIMAL",
+          "DECLARE", "DEFAULT", "DELAYED", "DELETE", "DESC", "DESCRIBE", "DETERMINISTIC", "DISTINCT",
+          "DISTINCTROW", "DIV", "DOUBLE", "DROP", "DUAL", "EACH", "ELSE", "ELSEIF", "ENCLOSED", "ESCAPED",
+          "EXCEPT", "EXISTS", "EXIT", "EXPLAIN", "FALSE", "FETCH", "FLOAT", "FOR", "FORCE", "FOREIGN", "FROM",
+          "FULLTEXT", "GENERAL", "GRANT", "GROUP", "HAVING", "HIGH_PRIORITY", "HOUR_MICROSECOND", "HOUR_MINUTE",
+          "HOUR_SECOND", "IF", "IGNORE", "IN", "INDEX", "INFILE", "INNER", "INOUT", "INSENSITIVE", "INSERT", "INT",
+          "INTEGER", "INTERSECT", "INTERVAL", "INTO", "IS", "ITERATE", "JOIN", "KEY", "KEYS", "KILL", "LEADING",
+          "LEAVE", "LEFT", "LIKE", "LIMIT", "LINEAR", "LINES", "LOAD", "LOCALTIME", "LOCALTIMESTAMP", "LOCK",
+          "LONG", "LONGBLOB", "LONGTEXT", "LOOP", "LOW_PRIORITY", "MATCH", "MAXVALUE", "MEDIUMBLOB", "MEDIUMINT",
+          "MEDIUMTEXT", "MINUTE_MICROSECOND", "MINUTE_SECOND", "MOD", "MODIFIES", "NATURAL", "NOT",
+          "NO_WRITE_TO_BINLOG", "NULL", "NUMERIC", "OFFSET", "ON", "OPTIMIZE", "OPTION", "OPTIONALLY", "OR",
+          "ORDER", "OUT", "OUTER", "OUTFILE", "OVER", "PARTITION", "PRECISION", "PRIMARY", "PROCEDURE", "PURGE",
+          "RANGE", "READ", "READS", "READ_WRITE", "REAL", "RECURSIVE", "REFERENCES", "REGEXP", "RELEASE",
+          "RENAME", "REPEAT", "REPLACE", "REQUIRE", "RESIGNAL", "RESTRICT", "RETURN", "RETURNING", "REVOKE",
+          "RIGHT", "RLIKE", "ROWS", "SCHEMA", "SCHEMAS", "SECOND_MICROSECOND", "SELECT", "SENSITIVE", "SEPARATOR",
+          "SET", "SHOW", "SIGNAL", "SMALLINT", "SPATIAL", "SPECIFIC", "SQL", "SQLEXCEPTION", "SQLSTATE",
+          "SQLWARNING", "SQL_BIG_RESULT", "SQL_CALC_FOUND_ROWS", "SQL_SMALL_RESULT", "SSL", "STARTING",
+          "STRAIGHT_JOIN", "TABLE", "TERMINATED", "THEN", "TINYBLOB", "TINYINT", "TINYTEXT", "TO", "TRAILING",
+          "TRIGGER", "TRUE", "UNDO", "UNION", "UNIQUE", "UNLOCK", "UNSIGNED", "UPDATE", "USAGE", "USE", "USING",
+          "UTC_DATE", "UTC_TIME", "UTC_TIMESTAMP", "VALUES", "VARBINARY", "VARCHAR", "VARCHARACTER", "VARYING",
+          "WHEN", "WHERE", "WHILE", "WINDOW", "WITH", "WRITE", "XOR", "YEAR_MONTH", "ZEROFILL"})
+      w.insert(QString::fromLatin1(word));
+    return w;
+  }();
+  return words;
+}
+
+// The parameter marker of a column: ":" + the name, its characters that cannot stand in a
+// marker written as "_".
+QString Marker(const QString& column) {
+  QString m = column;
+  for (QChar& c : m)
+    if (!IsNameChar(c)) c = u'_';
+  return u':' + m;
+}
+
+QString Assignment(const QString& column) { return SqlTextName(column) + QStringLiteral(" = ") + Marker(column); }
 
 QStringList FirstColumn(TDatabaseNode& database, const QString& sql) {
   TMyQuery q(database.Connection());
@@ -46,7 +99,7 @@ private:
 
 QString ColumnLines(const QStringList& columns) {
   QStringList lines;
-  for (qsizetype i = 1; i < columns.size(); ++i) lines << columns.at(i) + QStringLiteral(" = :") + columns.at(i);
+  for (qsizetype i = 1; i < columns.size(); ++i) lines << Assignment(columns.at(i));
   return lines.join(QStringLiteral(", ") + kCrLf);
 }
 
@@ -80,23 +133,38 @@ void TableCommand(TMainState& state, const std::function<QString(TDatabaseNode&,
 
 }  // namespace
 
+bool IsPlainName(const QString& name) {
+  if (name.isEmpty()) return false;
+  bool allDigits = true;
+  for (QChar c : name) {
+    if (!IsNameChar(c)) return false;
+    if (c < u'0' || c > u'9') allDigits = false;
+  }
+  return !allDigits && !ReservedWords().contains(name.toUpper());
+}
+
+QString SqlTextName(const QString& name) { return IsPlainName(name) ? name : QuoteName(name); }
+
 QString DeleteSqlText(const QString& table, const QStringList& columns) {
-  QString text = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + kCrLf;
-  if (!columns.isEmpty()) text += columns.first() + QStringLiteral(" = :") + columns.first();
+  QString text = QStringLiteral("DELETE FROM ") + SqlTextName(table) + QStringLiteral(" WHERE ") + kCrLf;
+  if (!columns.isEmpty()) text += Assignment(columns.first());
   return text;
 }
 
 QString InsertSqlText(const QString& table, const QStringList& columns) {
-  return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" SET ") + kCrLf + ColumnLines(columns);
+  return QStringLiteral("INSERT INTO ") + SqlTextName(table) + QStringLiteral(" SET ") + kCrLf + ColumnLines(columns);
 }
 
 QString ModifySqlText(const QString& table, const QStringList& columns) {
-  QString text = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + kCrLf + ColumnLines(columns);
-  const QString first = columns.value(0);
-  return text + kCrLf + QStringLiteral("WHERE ") + first + QStringLiteral(" = :") + first;
+  QString text = QStringLiteral("UPDATE ") + SqlTextName(table) + QStringLiteral(" SET ") + kCrLf + ColumnLines(columns);
+  return text + kCrLf + QStringLiteral("WHERE ") + Assignment(columns.value(0));
 }
 
-QString FieldNamesText(const QStringList& columns) { return u'(' + columns.join(QStringLiteral(", ")) + u')'; }
+QString FieldNamesText(const QStringList& columns) {
+  QStringList names;
+  for (const QString& c : columns) names << SqlTextName(c);
+  return u'(' + names.join(QStringLiteral(", ")) + u')';
+}
 
 QStringList DescribeColumns(TDatabaseNode& database, const QString& table) {
   return FirstColumn(database, QStringLiteral("describe ") + Qualified(database.Name, table));

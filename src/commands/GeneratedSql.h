@@ -5,13 +5,21 @@
 // the quoting of identifiers in "show create table" results off and on again.
 //
 // The statements the program sends to read the descriptions name the database and the table
-// through QuoteName. The text handed to the user keeps the names as the server gave them, bare,
-// with ":" + column name as parameter markers; lines end in CR LF.
+// through QuoteName. The text handed to the user keeps plain names as the server gave them, bare;
+// any other name (a reserved word, all digits, spaces, quotes, ";" ...) is written through
+// QuoteName, so that running the text never does more than the statement says. Parameter
+// markers are ":" + column name (characters other than letters, digits, "_" and "$" as "_");
+// lines end in CR LF.
 #include <QString>
 #include <QStringList>
 
 class TDatabaseNode;
 class TMainState;
+
+// A plain identifier: letters, digits, "_" and "$" only, not all digits, no reserved word.
+bool IsPlainName(const QString& name);
+// The name as it is written into generated text: bare when plain, else through QuoteName.
+QString SqlTextName(const QString& name);
 
 // --- The texts, from the column names of a table (in the order of its description) ---
 

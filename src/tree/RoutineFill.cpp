@@ -23,10 +23,12 @@ QString ListingSql(TRoutineKind kind, const QString& db, TMyConnection* conn) {
              QStringLiteral(" ");
     case TRoutineKind::Procedure:
       return QStringLiteral("select * from information_schema.routines where routine_schema = ") + QuoteValue(db, conn) +
-             QStringLiteral(" ") + QStringLiteral("and routine_type  in (\"procedure\", \"PROCEDURE\")");
+             QStringLiteral(" ") + QStringLiteral("and routine_type  in (") + QuoteValue("procedure", conn) +
+             QStringLiteral(", ") + QuoteValue("PROCEDURE", conn) + QStringLiteral(")");
     case TRoutineKind::Function:
       return QStringLiteral("select * from information_schema.routines where routine_schema = ") + QuoteValue(db, conn) +
-             QStringLiteral(" ") + QStringLiteral("and routine_type  in (\"function\", \"FUNCTION\")");
+             QStringLiteral(" ") + QStringLiteral("and routine_type  in (") + QuoteValue("function", conn) +
+             QStringLiteral(", ") + QuoteValue("FUNCTION", conn) + QStringLiteral(")");
   }
   return {};
 }

@@ -5,6 +5,8 @@
 #include "app/WindowHost.h"
 #include "db/MyConnection.h"
 #include "db/MyQuery.h"
+#include "db/ScriptSplitter.h"
+#include "db/SqlQuote.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestServer.h"
 #include "tree/Images.h"
@@ -31,8 +33,24 @@ TEST(GeneratedSqlText, ThreeColumns) {
   EXPECT_EQ(ModifySqlText("t", cols), "UPDATE t SET \r\nname = :name, \r\ncity = :city\r\nWHERE id = :id");
   EXPECT_EQ(DeleteSqlText("t", cols), "DELETE FROM t WHERE \r\nid = :id");
   EXPECT_EQ(FieldNamesText(cols), "(id, name, city)");
-  // Names are copied as they are, into the parameter markers too.
-  EXPECT_EQ(DeleteSqlText("t", {"my col"}), "DELETE FROM t WHERE \r\nmy col = :my col");
+  // Other names are quoted; their markers keep only the characters a marker can hold.
+  EXPECT_EQ(DeleteSqlText("t", {"my col"}), "DELETE FROM t WHERE \r\n`my col` = :my_col");
+  EXPECT_EQ(ModifySqlText("order", {"id", "key"}), "UPDATE `order` SET \r\n`key` = :key\r\nWHERE id = :id");
+  EXPECT_EQ(FieldNamesText({"a`b", "x$1", "from"}), "(`a``b`, x$1, `from`)");
+}
+
+TEST(GeneratedSqlText, PlainNames) {
+  struct Case {
+    const char* name;
+    bool plain;
+  };
+  for (const Case& c : {Case{"t1", true}, Case{"_x$", true}, Case{"1t", true}, Case{"Ærø", true}, Case{"123", false},
+                        Case{"", false}, Case{"my tab", false}, Case{"a-b", false}, Case{"t;", false},
+                        Case{"a`b", false}, Case{"select", false}, Case{"Where", false}, Case{"drop", false}}) {
+    EXPECT_EQ(IsPlainName(QString::fromUtf8(c.name)), c.plain) << c.name;
+    EXPECT_EQ(SqlTextName(QString::fromUtf8(c.name)), c.plain ? QString::fromUtf8(c.name) : QuoteName(QString::fromUtf8(c.name)))
+        << c.name;
+  }
 }
 
 struct HostStub : TWindowHost {
@@ -131,8 +149,33 @@ TEST_F(GeneratedSqlServer, TemplatesOfATableWithThreeColumns) {
 
 TEST_F(GeneratedSqlServer, NamesThatNeedQuotingAreReadAndCopiedUnchanged) {
   TTreeItem* t = table("my tab");
-  EXPECT_EQ(run(acMakeDeleteExecute, t).first, "DELETE FROM my tab WHERE \r\nmy col = :my col");
-  EXPECT_EQ(run(acExtractFieldNamesExecute, t).first, "(my col)");
+  EXPECT_EQ(run(acMakeDeleteExecute, t).first, "DELETE FROM `my tab` WHERE \r\n`my col` = :my_col");
+  EXPECT_EQ(run(acExtractFieldNamesExecute, t).first, "(`my col`)");
+  EXPECT_TRUE(prompts.messages().isEmpty());
+}
+
+// A table whose name reads as SQL: every template, run as the user would (markers filled in,
+// cut into statements by the access layer), touches that table only.
+TEST_F(GeneratedSqlServer, AHostileTableNameStaysAName) {
+  const QString hostile = "t1 WHERE 0;DROP TABLE t1;#";
+  database->Connection()->ExecSQL("create table " + QuoteName(hostile) + " (c int, `d;x` int)");
+  database->Connection()->ExecSQL("insert into t1 values (1)");
+  TTreeItem* t = table(hostile);
+  for (auto command : {acMakeInsertExecute, acMakeModifyExecute, acMakeDeleteExecute}) {
+    QString text = run(command, t).first;
+    ASSERT_TRUE(text.contains(QuoteName(hostile))) << text.toStdString();
+    text.replace(":c", "1").replace(":d_x", "2");
+    const QStringList statements = SplitScript(text);
+    ASSERT_EQ(statements.size(), 1) << text.toStdString();
+    database->Connection()->ExecSQL(statements.first());
+  }
+  const QString fields = run(acExtractFieldNamesExecute, t).first;
+  EXPECT_EQ(fields, "(c, `d;x`)");
+  database->Connection()->ExecSQL("insert into " + QuoteName(hostile) + " " + fields + " values (5, 6)");
+  EXPECT_TRUE(run(acExtractStructureExecute, t).first.startsWith("CREATE TABLE " + QuoteName(hostile) + " ("));
+  TMyQuery q(database->Connection());
+  q.Open("select count(*) from t1");
+  EXPECT_EQ(q.cellText(0, 0), "1");  // t1 is still there, its row too
   EXPECT_TRUE(prompts.messages().isEmpty());
 }
 

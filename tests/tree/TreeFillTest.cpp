@@ -3,6 +3,7 @@
 #include "app/RegistryKeys.h"
 #include "app/SettingsStore.h"
 #include "db/MyConnection.h"
+#include "db/MyQuery.h"
 #include "tree/ServerRegistry.h"
 #include "tree/TreeDispatch.h"
 #include "tree/TreeFill.h"
@@ -356,6 +357,44 @@ TEST_F(TreeFill, TriggersProceduresAndFunctions) {
   state.CurrentNode = functions;
   acRefreshFunctionsExecute(state);
   EXPECT_EQ(captions(functions), QStringList{"f_two"});
+}
+
+// The statements the tree sends work under any SQL mode of the session: with ANSI_QUOTES a
+// double-quoted text would be a name, with NO_BACKSLASH_ESCAPES a backslash stays in the text.
+TEST_F(TreeFill, FillsUnderAnsiQuotesAndNoBackslashEscapes) {
+  const QString db = "tdb_tree_ansi'q";
+  const TestServer& ts = TestServer::get();
+  ts.freshDatabase(db);
+  ts.exec({"create table a (x int)", "create table `b c` (y int)",
+           "create trigger trg_a before insert on a for each row set new.x = new.x + 1",
+           "create procedure p_one() select 1",
+           "create function f_two(v int) returns int deterministic return v * 2"},
+          db);
+  Settings().ExpandSql = 1;
+  server = addServer();
+  ASSERT_TRUE(ConnectServer(state, server));
+  dbItem = child(server, db);
+  ASSERT_TRUE(dbItem);
+  // The session of the database's own connection, opened before the fill.
+  TMyConnection* conn = dbItem->as<TDatabaseNode>()->Connection();
+  conn->setConnected(true);
+  conn->ExecSQL("SET SESSION sql_mode = 'ANSI_QUOTES,NO_BACKSLASH_ESCAPES'");
+  state.CurrentNode = dbItem;
+  ASSERT_TRUE(OpenDatabase(state, dbItem));
+  EXPECT_EQ(captions(child(dbItem, "procedures")), QStringList{"p_one"});
+  EXPECT_EQ(captions(child(dbItem, "functions")), QStringList{"f_two"});
+  TTreeItem* triggers = child(dbItem, "triggers");
+  TreeDblClick(state, triggers);
+  EXPECT_EQ(captions(triggers), QStringList{"trg_a"});
+  TTreeItem* tables = child(dbItem, "tables");
+  state.CurrentNode = tables;
+  ASSERT_TRUE(FillTables(state, tables));
+  EXPECT_EQ(captions(tables), (QStringList{"a  (0)", "b c  (0)"}));
+  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
+  TMyQuery q(conn);
+  q.Open("select @@session.sql_mode");
+  EXPECT_EQ(q.cellText(0, 0), "ANSI_QUOTES,NO_BACKSLASH_ESCAPES");  // the same session all along
+  ts.exec("drop database `tdb_tree_ansi'q`");
 }
 
 TEST_F(TreeFill, OldServerLeavesRoutineFoldersEmpty) {
