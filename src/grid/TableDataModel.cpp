@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QScopedValueRollback>
 #include <QSet>
 
 #include <algorithm>
@@ -223,6 +224,7 @@ int TTableDataModel::appendRow() {
 
 bool TTableDataModel::postPending() {
   if (!pending_) return true;
+  if (cancelling_) return false;
   const int row = pendingRow();
   try {
     if (pending_->source >= 0) {
@@ -250,6 +252,7 @@ void TTableDataModel::cancelPending() {
   if (!pending_) return;
   const int row = pendingRow();
   if (pending_->source < 0) {
+    const QScopedValueRollback guard(cancelling_, true);
     beginRemoveRows({}, row, row);
     pending_.reset();
     endRemoveRows();

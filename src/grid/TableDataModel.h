@@ -72,9 +72,14 @@ public:
   // Appends an empty pending row (posting a pending row first); its grid row, -1 when the
   // pending row could not be posted.
   int appendRow();
-  // Posts the pending row; false when the server refused it (the row stays pending).
+  // Posts the pending row; false when the server refused it (the row stays pending), and
+  // false without a word to the server while the row is being cancelled.
   bool postPending();
+  // Drops the pending row without writing anything. While an appended row is being removed,
+  // the grid moves its current row off it: cancelling() tells the row-change handler that
+  // this move must not post the row.
   void cancelPending();
+  bool cancelling() const { return cancelling_; }
   // Deletes the rows (grid rows) on the server and from the grid; throws EMyError on the
   // first refusal (rows deleted before it stay deleted).
   void deleteRows(QList<int> rows);
@@ -122,6 +127,7 @@ private:
   std::vector<int> visible_;        // query rows passing the filter (only while filtered_)
   std::optional<TPending> pending_;
   bool editing_ = false;
+  bool cancelling_ = false;
   bool markProblems_ = false;
   int viewerColumn_ = -1;
 };

@@ -483,7 +483,8 @@ void TfrmTable::EditCell() {
 
 void TfrmTable::currentRowChanged(const QModelIndex& current, const QModelIndex& previous) {
   // Moving off a changed row posts it; when the server refuses, the focus goes back to it.
-  if (returningToPending_ || !model_.hasPending() || !previous.isValid()) return;
+  // A row being cancelled is left, not posted.
+  if (returningToPending_ || model_.cancelling() || !model_.hasPending() || !previous.isValid()) return;
   const int pending = model_.pendingRow();
   if (previous.row() != pending || current.row() == pending) return;
   if (model_.postPending()) return;
