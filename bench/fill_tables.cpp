@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
           .arg(kDatabase);
   QStringList names;
   for (int i = 1; i <= tables; ++i) names << QStringLiteral("t%1").arg(i, 5, 10, QLatin1Char('0'));
-  const QString combinedSql = CombinedCountSql(names, nullptr);
+  const QString combinedSql = CombinedCountSql(kDatabase, names, nullptr);
 
   double bestFill = 1e9, bestClient = 1e9, bestCombined = 1e9;
   FillRun last;

@@ -67,7 +67,7 @@ int openLikeTheWindow(const TBenchServer& s) {
   TMyConnection c;
   ConnectBenchServer(c, s, kDatabase);
   TMyQuery q(&c);
-  q.Open(TableSelectSql("t"));
+  q.Open(TableSelectSql(kDatabase, "t"));
   TTableDataModel model;
   model.setQuery(&q);
   const QList<int> widths = BestFitWidths(model.captions());

@@ -183,7 +183,7 @@ TStructures GatherStructures(TDatabaseNode& database, TStructureQuoting quoting)
   std::optional<QuotingOff> off;
   if (quoting == TStructureQuoting::Unquoted) off.emplace(database);
   TStructures out;
-  for (const QString& name : FirstColumn(database, QStringLiteral("show tables;"))) {
+  for (const QString& name : FirstColumn(database, QStringLiteral("show tables from ") + QuoteName(database.Name))) {
     const QString statement = CreateStatement(database, name);
     out.names << name;
     out.statements << statement;

@@ -25,12 +25,14 @@ TTreeItem* AddTableItem(TMainState& state, TTreeItem* tablesItem, const QString&
   return item;
 }
 
-QString CombinedCountSql(const QStringList& names, TMyConnection* conn) {
+// Counts name their database (Qualified): the connection is shared with SQL windows, whose
+// "use" may point it elsewhere.
+QString CombinedCountSql(const QString& database, const QStringList& names, TMyConnection* conn) {
   QString sql;
   for (const QString& name : names) {
     if (!sql.isEmpty()) sql += QStringLiteral(" UNION ");
     sql += QStringLiteral("select ") + QuoteValue(name, conn) + QStringLiteral(" as TblName, COUNT(*) as TblRecCount from ") +
-           QuoteName(name) + QStringLiteral(" ");
+           Qualified(database, name) + QStringLiteral(" ");
   }
   return sql;
 }
@@ -68,8 +70,8 @@ private:
   int lastStep_ = -1;
 };
 
-QString CountSqlOldServer(const QString& name) {
-  return QStringLiteral("select count(*) from ") + QuoteName(name) + QStringLiteral(";");
+QString CountSqlOldServer(const QString& database, const QString& name) {
+  return QStringLiteral("select count(*) from ") + Qualified(database, name) + QStringLiteral(";");
 }
 
 }  // namespace
@@ -81,7 +83,7 @@ std::vector<TTableCount> CountTables(TDatabaseNode& database, const QStringList&
   out.reserve(size_t(names.size()));
   try {
     TMyQuery q(conn);
-    q.Open(CombinedCountSql(names, conn));
+    q.Open(CombinedCountSql(database.Name, names, conn));
     const int nameCol = q.FieldByName(QStringLiteral("TblName")).Index();
     const int countCol = q.FieldByName(QStringLiteral("TblRecCount")).Index();
     for (int row = 0; row < q.rowCount(); ++row) {
@@ -93,7 +95,7 @@ std::vector<TTableCount> CountTables(TDatabaseNode& database, const QStringList&
     out.clear();
   }
   for (int i = 0; i < names.size(); ++i) {
-    out.push_back({names[i], CountOne(conn, QStringLiteral("select COUNT(*) from ") + QuoteName(names[i]))});
+    out.push_back({names[i], CountOne(conn, QStringLiteral("select COUNT(*) from ") + Qualified(database.Name, names[i]))});
   }
   return out;
 }
@@ -141,7 +143,7 @@ bool FillTables(TMainState& state, TTreeItem* tablesItem) {
       } else if (oldServer) {
         if (!allCreated) continue;
         try {
-          AddTableItem(state, tablesItem, name, CountOne(conn, CountSqlOldServer(name)));
+          AddTableItem(state, tablesItem, name, CountOne(conn, CountSqlOldServer(database->Name, name)));
         } catch (...) {
           allCreated = false;
         }
@@ -196,7 +198,7 @@ void ReloadTable(TMainState& state, TTreeItem* tableItem) {
   QString count = QStringLiteral("unknown");
   try {
     TMyQuery q(database->Connection());
-    q.Open(QStringLiteral("select COUNT(*) from ") + QuoteName(table->Name));
+    q.Open(QStringLiteral("select COUNT(*) from ") + Qualified(database->Name, table->Name));
     if (q.rowCount() > 0) count = q.cellText(0, 0);
   } catch (const EMyError&) {
     // A table that cannot be counted (dropped meanwhile, crashed) shows "unknown".

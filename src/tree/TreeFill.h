@@ -66,7 +66,7 @@ void RereadRoutineText(TTreeItem* routineItem);
 TTreeItem* AddTableItem(TMainState& state, TTreeItem* tablesItem, const QString& name, const QString& countText);
 
 // The record counts of the given tables of a database, in one combined statement:
-//   select 'a' as TblName, COUNT(*) as TblRecCount from `a`  UNION select 'b' ... from `b`
+//   select 'a' as TblName, COUNT(*) as TblRecCount from `db`.`a`  UNION select 'b' ... from `db`.`b`
 // When the combined statement fails (a view over a dropped table, a crashed table), the
 // tables are counted one by one and those that cannot be counted get "unknown". Returns
 // (name, count text) pairs in the order the server delivered them.
@@ -76,7 +76,7 @@ struct TTableCount {
 };
 std::vector<TTableCount> CountTables(TDatabaseNode& database, const QStringList& names);
 // The combined count statement for the given names (see above).
-QString CombinedCountSql(const QStringList& names, TMyConnection* conn);
+QString CombinedCountSql(const QString& database, const QStringList& names, TMyConnection* conn);
 
 // Refresh commands on CurrentNode: each finds the nearest item of its kind at or above it,
 // clears its InitDone and fills it again. Nothing happens when there is no such item.

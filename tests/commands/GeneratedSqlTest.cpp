@@ -213,6 +213,16 @@ TEST_F(GeneratedSqlServer, ExtractStructures) {
   database->Connection()->ExecSQL(g.statements[0]);  // re-created as gathered
 }
 
+TEST_F(GeneratedSqlServer, ExtractStructuresReadsItsOwnDatabaseWhateverTheConnectionUses) {
+  // An SQL window of the database pointed the shared connection at another one.
+  TestServer::get().freshDatabase("tdb_sql_gen_other");
+  TestServer::get().exec("create table elsewhere (x int)", "tdb_sql_gen_other");
+  database->Connection()->ExecSQL("use tdb_sql_gen_other");
+  const TStructures g = GatherStructures(*database, TStructureQuoting::Quoted);
+  EXPECT_EQ(g.names, (QStringList{"my tab", "t1", "t3"}));
+  TestServer::get().exec("drop database tdb_sql_gen_other");
+}
+
 TEST_F(GeneratedSqlServer, ExtractStructuresOfADatabaseWithoutTables) {
   TestServer::get().freshDatabase("tdb_sql_gen");
   const auto [text, caption] = run(acExtractStructuresExecute, tables);

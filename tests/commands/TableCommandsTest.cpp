@@ -171,7 +171,7 @@ TEST_F(TableCommands, ReloadTable) {
   prompter.clear();
   StatementLog log;
   acReloadTableExecute(state);
-  EXPECT_EQ(log.statements, (QStringList{"use `tdb_cmd_tables`", "select COUNT(*) from `a`"}));
+  EXPECT_EQ(log.statements, (QStringList{"use `tdb_cmd_tables`", "select COUNT(*) from `tdb_cmd_tables`.`a`"}));
   EXPECT_EQ(a->text(), "a  (5)");
   EXPECT_EQ(a->as<TTableNode>()->RecNum, recNum);
 

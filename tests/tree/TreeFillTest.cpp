@@ -56,8 +56,8 @@ TEST_F(TreeFill, NewDatabaseWithTwoTables) {
   ASSERT_TRUE(FillTables(state, tables));
   EXPECT_EQ(log.statements,
             (QStringList{"use `tdb_tree_two`", "show tables;",
-                         "select 'a' as TblName, COUNT(*) as TblRecCount from `a`  UNION "
-                         "select 'b' as TblName, COUNT(*) as TblRecCount from `b` "}));
+                         "select 'a' as TblName, COUNT(*) as TblRecCount from `tdb_tree_two`.`a`  UNION "
+                         "select 'b' as TblName, COUNT(*) as TblRecCount from `tdb_tree_two`.`b` "}));
   EXPECT_EQ(captions(tables), (QStringList{"a  (2)", "b  (0)"}));
   EXPECT_EQ(tables->child(0)->as<TTableNode>()->TreePath, "local.tdb_tree_two.a");
   EXPECT_EQ(tables->child(0)->imageIndex(), ImgTable);
@@ -93,8 +93,8 @@ TEST_F(TreeFill, OldServerCountsTablePerTable) {
 
   log.statements.clear();
   ASSERT_TRUE(FillTables(state, tables));
-  EXPECT_EQ(log.statements, (QStringList{"use `tdb_tree_two`", "show tables;", "select count(*) from `a`;",
-                                         "select count(*) from `b`;"}));
+  EXPECT_EQ(log.statements, (QStringList{"use `tdb_tree_two`", "show tables;", "select count(*) from `tdb_tree_two`.`a`;",
+                                         "select count(*) from `tdb_tree_two`.`b`;"}));
   EXPECT_EQ(captions(tables), (QStringList{"a  (2)", "b  (0)"}));
 }
 
@@ -109,8 +109,8 @@ TEST_F(TreeFill, RefreshFollowsTablesDroppedAndAddedElsewhere) {
   state.CurrentNode = tables->child(0);
   acRefreshTablesExecute(state);
   EXPECT_EQ(captions(tables), (QStringList{"a  (3)", "c  (1)"}));
-  EXPECT_TRUE(log.statements.contains("select COUNT(*) from `a`"));  // Reload table of the listed one
-  EXPECT_TRUE(log.statements.contains("select 'c' as TblName, COUNT(*) as TblRecCount from `c` "));
+  EXPECT_TRUE(log.statements.contains("select COUNT(*) from `tdb_tree_two`.`a`"));  // Reload table of the listed one
+  EXPECT_TRUE(log.statements.contains("select 'c' as TblName, COUNT(*) as TblRecCount from `tdb_tree_two`.`c` "));
 
   // Every table listed already: no combined statement.
   log.statements.clear();
@@ -274,7 +274,7 @@ TEST_F(TreeFill, ViewOverADroppedTableDoesNotStopTheListing) {
   ASSERT_TRUE(FillTables(state, tables));
   EXPECT_EQ(captions(tables), (QStringList{"broken  (unknown)", "fine  (3)"}));
   EXPECT_TRUE(tables->as<TTablesNode>()->InitDone);
-  EXPECT_TRUE(log.statements.contains("select COUNT(*) from `broken`"));
+  EXPECT_TRUE(log.statements.contains("select COUNT(*) from `tdb_tree_view`.`broken`"));
   EXPECT_EQ(prompter.openProgressWindows, 0);
   EXPECT_TRUE(prompter.messages().isEmpty());
 }
@@ -395,6 +395,47 @@ TEST_F(TreeFill, FillsUnderAnsiQuotesAndNoBackslashEscapes) {
   q.Open("select @@session.sql_mode");
   EXPECT_EQ(q.cellText(0, 0), "ANSI_QUOTES,NO_BACKSLASH_ESCAPES");  // the same session all along
   ts.exec("drop database `tdb_tree_ansi'q`");
+}
+
+TEST_F(TreeFill, FillsNameTheirDatabaseWhateverTheSharedConnectionUses) {
+  // An SQL window of the database ran "use" of another database with objects of the same
+  // names: the routine texts and the counts are still this database's.
+  const QString db = "tdb_tree_mine";
+  const QString other = "tdb_tree_theirs";
+  const TestServer& ts = TestServer::get();
+  for (const QString& name : {db, other}) {
+    ts.freshDatabase(name);
+    ts.exec({"create table a (x int)", "create procedure p_one() select '" + name + "'",
+             "create function f_two() returns varchar(20) deterministic return '" + name + "'"},
+            name);
+  }
+  ts.exec("insert into a values (1), (2)", db);
+  Settings().ExpandSql = 1;
+  TTreeItem* tables = openTables(db);
+  ASSERT_TRUE(tables);
+  TMyConnection* shared = dbItem->as<TDatabaseNode>()->Connection();
+  shared->ExecSQL("use `" + other + "`");
+  ASSERT_TRUE(FillTables(state, tables));
+  EXPECT_EQ(captions(tables), QStringList{"a  (2)"});
+  for (const char* folder : {"procedures", "functions"}) {
+    TTreeItem* item = child(dbItem, folder);
+    shared->ExecSQL("use `" + other + "`");
+    item->as<TFolderNode>()->InitDone = false;
+    tree().deleteChildren(item);
+    state.CurrentNode = item;
+    if (QLatin1String(folder) == QLatin1String("procedures")) acRefreshProceduresExecute(state);
+    else acRefreshFunctionsExecute(state);
+    ASSERT_EQ(item->childCount(), 1) << folder;
+    const QString text = item->child(0)->as<TRoutineNode>()->Text;
+    EXPECT_TRUE(text.contains("'" + db + "'")) << text.toStdString();
+  }
+  // Reload table counts this database's table.
+  ts.exec("insert into a values (3)", db);
+  shared->ExecSQL("use `" + other + "`");
+  state.CurrentNode = tables->child(0);
+  acReloadTableExecute(state);
+  EXPECT_EQ(tables->child(0)->text(), "a  (3)");
+  ts.exec("drop database " + other);
 }
 
 TEST_F(TreeFill, OldServerLeavesRoutineFoldersEmpty) {

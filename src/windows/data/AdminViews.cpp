@@ -2,8 +2,17 @@
 
 #include "db/SqlQuote.h"
 
-QString TableSelectSql(const QString& tableName) {
-  return QStringLiteral("select * from ") + QuoteName(tableName);
+namespace {
+
+// `db`.`t`, or `t` for a table of the connection's default database.
+QString TableName(const TTableRef& t) {
+  return t.database.isEmpty() ? QuoteName(t.table) : Qualified(t.database, t.table);
+}
+
+}  // namespace
+
+QString TableSelectSql(const QString& database, const QString& tableName) {
+  return QStringLiteral("select * from ") + TableName({database, tableName});
 }
 
 QString ServerViewSql(TServerView view) {
@@ -44,12 +53,13 @@ QString KillDoneMessage(const QString& processId) {
   return QStringLiteral("Process with ID = ") + processId + QStringLiteral(" terminated!");
 }
 
-QString CheckTableSql(const QString& tableName) { return QStringLiteral("check table ") + QuoteName(tableName); }
+QString CheckTableSql(const QString& database, const QString& tableName) {
+  return QStringLiteral("check table ") + TableName({database, tableName});
+}
 
 QString CheckTablesSql(const std::vector<TTableRef>& tables) {
   QStringList names;
-  for (const TTableRef& t : tables)
-    names << (t.database.isEmpty() ? QuoteName(t.table) : QuoteName(t.database) + '.' + QuoteName(t.table));
+  for (const TTableRef& t : tables) names << TableName(t);
   return QStringLiteral("check table ") + names.join(QStringLiteral(", "));
 }
 
@@ -93,7 +103,7 @@ QString RepairSql(const QStringList& firstColumnValues, const std::vector<TTable
     }
     // A table the check reported on in several rows is named once: the server refuses a
     // statement that names the same table twice.
-    const QString name = ref.database.isEmpty() ? QuoteName(ref.table) : QuoteName(ref.database) + '.' + QuoteName(ref.table);
+    const QString name = TableName(ref);
     if (!names.contains(name)) names << name;
   }
   return QStringLiteral("repair table ") + names.join(QStringLiteral(", "));

@@ -8,8 +8,9 @@
 #include <QStringList>
 #include <vector>
 
-// The table data window's statement: "select * from " + the quoted table name.
-QString TableSelectSql(const QString& tableName);
+// The table data window's statement: "select * from " + the quoted database and table names
+// (the connection is shared with SQL windows, whose "use" may point it elsewhere).
+QString TableSelectSql(const QString& database, const QString& tableName);
 
 // --- Status, variables, process list ---
 enum class TServerView { Status, Variables, Processlist };
@@ -31,7 +32,7 @@ struct TTableRef {
   // The name the check result shows in its first column ("shop.customers").
   QString resultName() const { return database.isEmpty() ? table : database + '.' + table; }
 };
-QString CheckTableSql(const QString& tableName);  // "check table `t`"
+QString CheckTableSql(const QString& database, const QString& tableName);  // "check table `db`.`t`"
 // "check table `db`.`a`, `db`.`b`"; an empty list gives "check table " (the server refuses it).
 QString CheckTablesSql(const std::vector<TTableRef>& tables);
 QString CheckTableCaption(const QString& treePath);                   // "Check table - " + path

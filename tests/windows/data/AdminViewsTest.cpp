@@ -31,9 +31,9 @@ TEST(AdminViews, ServerViewStatementsCaptionsAndFailures) {
 }
 
 TEST(AdminViews, NamesAreQuotedInEveryStatement) {
-  EXPECT_EQ(TableSelectSql("customers"), "select * from `customers`");
-  EXPECT_EQ(TableSelectSql("we`ird name"), "select * from `we``ird name`");
-  EXPECT_EQ(CheckTableSql("t"), "check table `t`");
+  EXPECT_EQ(TableSelectSql("shop", "customers"), "select * from `shop`.`customers`");
+  EXPECT_EQ(TableSelectSql("my.db", "we`ird name"), "select * from `my.db`.`we``ird name`");
+  EXPECT_EQ(CheckTableSql("shop", "t"), "check table `shop`.`t`");
   EXPECT_EQ(CheckTablesSql({{"shop", "a"}, {"shop", "b`c"}}), "check table `shop`.`a`, `shop`.`b``c`");
   EXPECT_EQ(CheckTablesSql({}), "check table ");
 }

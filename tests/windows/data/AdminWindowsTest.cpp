@@ -182,7 +182,7 @@ TEST_F(AdminWindowsTest, CheckTableMarksProblemRowsRed) {
   auto* w = qobject_cast<TfrmTable*>(main->mdiArea->activeSubWindow()->widget());
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), "Check table - S." + kDb + ".mem");
-  EXPECT_EQ(w->sql(), "check table `mem`");
+  EXPECT_EQ(w->sql(), "check table `" + kDb + "`.`mem`");
   EXPECT_TRUE(w->SystemCheck);
   EXPECT_FALSE(w->btnEditEnable->isEnabled());
   EXPECT_TRUE(w->keyField().isEmpty());
@@ -225,6 +225,13 @@ TEST_F(AdminWindowsTest, CheckTablesOfADatabaseAndItsQuestion) {
   prompter.clear();
   EXPECT_NE(CheckTables(state(), &windows(), dbItem), nullptr);
   EXPECT_TRUE(prompter.questions().isEmpty());
+
+  // An SQL window pointed the shared connection at another database: still this one's tables.
+  const QString sql = w->sql();
+  dbItem->as<TDatabaseNode>()->Connection()->ExecSQL("use mysql");
+  TfrmTable* again = CheckTables(state(), &windows(), dbItem);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->sql(), sql);
 }
 
 TEST_F(AdminWindowsTest, CheckTablesOfAnEmptyDatabaseFailsInAnEmptyWindow) {

@@ -30,7 +30,7 @@ protected:
     conn.setPassword(s.password);
     conn.setDatabase(kDb);
     query.setConnection(&conn);
-    query.Open(TableSelectSql("customers"));
+    query.Open(TableSelectSql(kDb, "customers"));
     model.setQuery(&query);
   }
 
@@ -198,7 +198,7 @@ TEST_F(TableDataModelTest, AClearedNumberOrDateCellBecomesNullAndAClearedTextSta
                           "insert into sizes values (1, 7, '2024-02-29', 'abc')"},
                          kDb);
   TMyQuery sizes(&conn);
-  sizes.Open(TableSelectSql("sizes"));
+  sizes.Open(TableSelectSql(kDb, "sizes"));
   model.setQuery(&sizes);
   model.setEditing(true);
   for (int column : {1, 2, 3}) ASSERT_TRUE(model.setData(model.index(0, column), "", Qt::EditRole));

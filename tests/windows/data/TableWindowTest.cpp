@@ -78,7 +78,7 @@ TEST_F(TableWindowTest, OpensThroughTheProtocolWithBestFitAndShrink) {
   EXPECT_EQ(w->windowTitle(), "S." + kDb + ".customers");
   EXPECT_EQ(w->toolTip(), w->windowTitle());
   EXPECT_EQ(w->TreeNode(), tableItem);
-  EXPECT_EQ(w->sql(), "select * from `customers`");
+  EXPECT_EQ(w->sql(), "select * from `" + kDb + "`.`customers`");
   EXPECT_EQ(w->statusText(), "3");
   EXPECT_EQ(w->keyField(), "id");
   EXPECT_TRUE(node()->TableShown);
@@ -738,6 +738,88 @@ TEST_F(TableWindowTest, EscOnTheGridDropsTheChangedRow) {
   EXPECT_FALSE(w->model().hasPending());
   EXPECT_EQ(w->model().cellText(1, 1), "Bob");
   EXPECT_EQ(db("select name from customers where id = 2"), "Bob");
+}
+
+TEST_F(TableWindowTest, CancellingAnAppendedRowWritesNothing) {
+  // Insert, type a value into the new row, then Cancel (the navigator's, or Esc twice: the
+  // first closes the cell editor, the second drops the row): no row reaches the server.
+  for (const bool byKeys : {false, true}) {
+    TfrmTable* w = open();
+    ASSERT_TRUE(w->setEditing(true));
+    w->navigator()->click(TNavButton::Insert);
+    const int row = w->model().rowCount() - 1;
+    ASSERT_EQ(w->grid()->currentIndex().row(), row);
+    auto* editor = qobject_cast<QLineEdit*>(w->grid()->indexWidget(w->grid()->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->setText("9");
+    w->grid()->commitEdit();
+    ASSERT_TRUE(w->model().setData(w->model().index(row, 1), "Never", Qt::EditRole));
+    ASSERT_TRUE(w->model().hasPending());
+    if (byKeys) {
+      w->grid()->edit(w->model().index(row, 1));
+      auto* nameEditor = qobject_cast<QLineEdit*>(w->grid()->indexWidget(w->model().index(row, 1)));
+      ASSERT_NE(nameEditor, nullptr);
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(nameEditor, &esc);  // closes the cell editor
+      QApplication::processEvents();
+      ASSERT_TRUE(w->model().hasPending());
+      QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(w->grid(), &again);  // drops the row
+      QApplication::processEvents();
+    } else {
+      w->navigator()->click(TNavButton::Cancel);
+      QApplication::processEvents();
+    }
+    EXPECT_FALSE(w->model().hasPending()) << byKeys;
+    EXPECT_EQ(w->model().rowCount(), 3) << byKeys;
+    EXPECT_EQ(db("select count(*) from customers"), "3") << byKeys;
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
+    ASSERT_TRUE(frameOf(w)->close());
+  }
+}
+
+TEST_F(TableWindowTest, ATableWindowNamesItsDatabaseWhateverTheSharedConnectionUses) {
+  // An SQL window of the database ran "use" of another database that has a table of the same
+  // name: the table window still reads, reloads, checks and edits its own table.
+  const QString other = kDb + "_other";
+  server().freshDatabase(other);
+  server().exec({"create table customers (id int primary key, name varchar(40) not null)",
+                 "insert into customers values (1, 'Other')"},
+                other);
+  TMyConnection* shared = dbItem->as<TDatabaseNode>()->Connection();
+  shared->ExecSQL("use `" + other + "`");
+  TfrmTable* w = open();
+  ASSERT_EQ(w->model().rowCount(), 3);
+  EXPECT_EQ(w->model().cellText(0, 1), "Ann");
+
+  ASSERT_TRUE(w->setEditing(true));
+  w->grid()->focusCell(0, 1);
+  ASSERT_TRUE(w->model().setData(w->model().index(0, 1), "Annie", Qt::EditRole));
+  ASSERT_TRUE(w->PostRow());
+  w->navigator()->click(TNavButton::Insert);
+  const int row = w->model().rowCount() - 1;
+  w->grid()->commitEdit();
+  ASSERT_TRUE(w->model().setData(w->model().index(row, 0), "4", Qt::EditRole));
+  ASSERT_TRUE(w->model().setData(w->model().index(row, 1), "Dee", Qt::EditRole));
+  ASSERT_TRUE(w->PostRow());
+  w->grid()->focusCell(2, 0);
+  w->grid()->selectRow(2);
+  w->navigator()->click(TNavButton::Delete);
+  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
+  EXPECT_EQ(db("select group_concat(name order by id) from customers"), "Annie,Bob,Dee");
+  EXPECT_EQ(server().value("select group_concat(name order by id) from customers", other), "Other");
+
+  shared->ExecSQL("use `" + other + "`");
+  w->acReload->trigger();
+  EXPECT_EQ(w->model().rowCount(), 3);
+  EXPECT_EQ(w->model().cellText(0, 1), "Annie");
+
+  shared->ExecSQL("use `" + other + "`");
+  TfrmTable* check = CheckTable(state(), &windows(), tableItem);
+  ASSERT_NE(check, nullptr);
+  ASSERT_GT(check->model().rowCount(), 0);
+  EXPECT_EQ(check->model().cellText(0, 0), kDb + ".customers");
+  server().exec("drop database `" + other + "`");
 }
 
 TEST_F(TableWindowTest, TheCustomConditionDialogTakesTheTypedValue) {

@@ -4,6 +4,7 @@
 #include "app/Prompt.h"
 #include "db/MyConnection.h"
 #include "db/MyQuery.h"
+#include "db/SqlQuote.h"
 #include "tree/ui/ObjectWindows.h"
 #include "tree/Nodes.h"
 #include "tree/TreeModel.h"
@@ -113,7 +114,7 @@ TfrmTable* CheckTable(TMainState& state, TObjectWindowManager* windows, TTreeIte
   TfrmTable* w = newResultWindow(state, windows, CheckTableCaption(table->TreePath), serverAbove(tableItem));
   w->checkedTables = {{database->Name, table->Name}};
   w->setConnection(database->Connection());
-  w->setSql(CheckTableSql(table->Name));
+  w->setSql(CheckTableSql(database->Name, table->Name));
   openCheck(w, TDataMsg::CantCheckTable);
   return w;
 }
@@ -127,7 +128,8 @@ TfrmTable* CheckTables(TMainState& state, TObjectWindowManager* windows, TTreeIt
   std::vector<TTableRef> tables;
   try {
     TMyQuery list(database->Connection());
-    list.Open(QStringLiteral("show tables"));
+    // Named: the connection is shared with SQL windows, whose "use" may point it elsewhere.
+    list.Open(QStringLiteral("show tables from ") + QuoteName(database->Name));
     for (int r = 0; r < list.rowCount(); ++r) tables.push_back({database->Name, list.cellText(r, 0)});
   } catch (const EMyError& e) {
     ShowError(e.message());  // the default error report; no window

@@ -33,7 +33,7 @@ TfrmTable* OpenTableWindow(TMainState& state, TObjectWindowManager& windows, TTr
   window->setCaption(node->TreePath);
   // 3, 4. The query on the database's connection; the grid.
   window->setConnection(database->Connection());
-  window->setSql(TableSelectSql(node->Name));
+  window->setSql(TableSelectSql(database->Name, node->Name));
   try {
     window->OpenQuery(true);
     window->BestFit();
