@@ -1,5 +1,7 @@
 #include "app/HistoryLog.h"
 
+#include "db/PasswordMask.h"
+
 const QString THistoryLog::kSeparator = QStringLiteral("--------------");
 
 THistoryLog& THistoryLog::instance() {
@@ -16,8 +18,9 @@ void THistoryLog::report(const QString& text) {
 }
 
 void THistoryLog::appendLine(const QString& line) {
-  lines_ << line;
-  emit linesAppended({line});
+  const QString masked = MaskPasswords(line);
+  lines_ << masked;
+  emit linesAppended({masked});
 }
 
 void THistoryLog::clear() {

@@ -101,18 +101,22 @@ void TestServer::freshDatabase(const QString& name) const {
   exec(QStringList{"DROP DATABASE IF EXISTS `" + name + "`", "CREATE DATABASE `" + name + "`"});
 }
 
-void TestServer::loadRealistic(const QString& database) const {
+QString TestServer::realisticFile() {
+  return QString::fromLocal8Bit(std::getenv("TRELLISA_SOURCE_DIR")) + "/tests/support/fixtures/realistic.sql";
+}
+
+void TestServer::loadRealistic(const QString& database, const QStringList& clientOptions) const {
   freshDatabase(database);
-  const QString file = QString::fromLocal8Bit(std::getenv("TRELLISA_SOURCE_DIR")) +
-                       "/tests/support/fixtures/realistic.sql";
+  const QString file = realisticFile();
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("test fixture missing: " + file.toStdString());
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("MYSQL_PWD", password);  // kept off the command line
   p.setProcessEnvironment(env);
-  p.start("mariadb", {"--no-defaults", "-h" + host, "-P" + QString::number(port), "-u" + user,
-                      "--default-character-set=utf8mb4", database});
+  p.start("mariadb", QStringList{"--no-defaults", "-h" + host, "-P" + QString::number(port), "-u" + user,
+                                 "--default-character-set=utf8mb4"} +
+                         clientOptions + QStringList{database});
   if (!p.waitForStarted(10000)) throw std::runtime_error("mariadb client did not start");
   p.write(f.readAll());
   p.closeWriteChannel();

@@ -27,5 +27,9 @@ struct TestServer {
   // Drops and creates `database` and loads tests/support/fixtures/realistic.sql into it with
   // the stock mariadb client: foreign keys both ways, views on views, triggers, routines in
   // DELIMITER blocks, odd names, BLOBs with zero bytes. Throws std::runtime_error on failure.
-  void loadRealistic(const QString& database) const;
+  // clientOptions go to the client (e.g. "--comments": send comments inside statements, as the
+  // program does, instead of the client's default of stripping them).
+  void loadRealistic(const QString& database, const QStringList& clientOptions = {}) const;
+  // The path of that fixture file.
+  static QString realisticFile();
 };

@@ -5,11 +5,14 @@
 #include "app/Prompt.h"
 #include "db/MyError.h"
 #include "db/MySQLMonitor.h"
+#include "db/PasswordMask.h"
+#include "db/ScriptSplitter.h"
 #include "db/SqlQuote.h"
 #include "windows/sql/SqlText.h"
 
 #include <QElapsedTimer>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 const QString TSqlRun::kMultipleSelects =
     QStringLiteral("WARNING!\r\n\r\nSome SQL statements have not been executed! Multiple SELECT statements!!");
@@ -17,14 +20,6 @@ const QString TSqlRun::kRunHeader = QStringLiteral("##########");
 const QString TSqlRun::kBlockEnd = QStringLiteral("----------");
 
 namespace {
-
-// U+0001 never appears in SQL typed into the editor.
-const QString kMarkerPrefix = QStringLiteral("\u0001BP");
-
-const QRegularExpression& MarkerPattern() {
-  static const QRegularExpression re(QRegularExpression::escape(kMarkerPrefix) + QStringLiteral("(\\d{8})>"));
-  return re;
-}
 
 bool IsCommentLine(const QString& line) {
   return line.startsWith(u'#') || line.startsWith(QLatin1StringView("//"));
@@ -45,10 +40,6 @@ void History(const QString& line) { THistoryLog::instance().appendLine(line); }
 
 }  // namespace
 
-QString BreakpointMarker(int line) {
-  return kMarkerPrefix + QStringLiteral("%1>").arg(line, 8, 10, QLatin1Char('0'));
-}
-
 TSqlPreparation PrepareStatements(const QStringList& editorLines, const QSet<int>& breakpoints) {
   TSqlPreparation prep;
   QStringList lines = editorLines;
@@ -59,37 +50,50 @@ TSqlPreparation PrepareStatements(const QStringList& editorLines, const QSet<int
     if (marks.remove(i)) prep.removedBreakpoints << i;
   }
 
+  // The lines keep their breaks; where each line starts in the text.
   QString text;
+  QList<qsizetype> lineStart;
   for (int i = 0; i < lines.size(); ++i) {
-    if (marks.contains(i)) text += BreakpointMarker(i);
-    text += lines.at(i) + u' ';
+    if (i > 0) text += u'\n';
+    lineStart << text.size();
+    text += lines.at(i);
   }
+  QList<int> sortedMarks(marks.begin(), marks.end());
+  std::sort(sortedMarks.begin(), sortedMarks.end());
 
-  QStringList pieces;  // collected from the end
-  for (qsizetype at = text.lastIndexOf(u';'); at >= 0; at = text.lastIndexOf(u';')) {
-    const QString piece = text.mid(at + 1).trimmed();
-    if (!piece.isEmpty()) pieces.prepend(piece);
-    text.truncate(at);
-  }
-  pieces.prepend(text);
-
-  for (QString& piece : pieces) {
+  // Each statement owns the text from the end of the one before it to its own separator:
+  // a breakpoint on any line that starts there pauses it (at the first such line).
+  TScriptSplitter splitter(text);
+  QString statement;
+  qsizetype regionStart = 0;
+  auto mark = sortedMarks.cbegin();
+  while (splitter.next(statement)) {
+    const qsizetype regionEnd = splitter.position();
     TSqlStatement st;
-    const QRegularExpressionMatch m = MarkerPattern().match(piece);
-    if (m.hasMatch()) {
+    st.text = statement;
+    while (mark != sortedMarks.cend() && (*mark >= lineStart.size() || lineStart.at(*mark) < regionStart)) ++mark;
+    if (mark != sortedMarks.cend() && lineStart.at(*mark) < regionEnd) {
       st.mode = TSqlMode::Pause;
-      st.line = m.captured(1).toInt();
-      piece.remove(MarkerPattern());
+      st.line = *mark;
     }
-    st.text = piece;
+    while (mark != sortedMarks.cend() && *mark < lineStart.size() && lineStart.at(*mark) < regionEnd) ++mark;
     prep.statements << st;
+    regionStart = regionEnd;
   }
+  // A text without any statement still sends one, empty: the server's answer tells the user.
+  if (prep.statements.isEmpty()) prep.statements << TSqlStatement{};
   return prep;
 }
 
 void TSqlRun::Execute(const QStringList& lines, const QSet<int>& breakpoints) {
   if (!active_) {
-    TSqlPreparation prep = PrepareStatements(lines, breakpoints);
+    TSqlPreparation prep;
+    try {
+      prep = PrepareStatements(lines, breakpoints);
+    } catch (const std::exception& e) {
+      ShowError(ErrorText(e));  // a "delimiter" line without a separator: nothing runs
+      return;
+    }
     for (int line : prep.removedBreakpoints) target_.removeBreakpoint(line);
     statements_ = prep.statements;
     try {
@@ -126,6 +130,8 @@ void TSqlRun::runStatements() {
       }
       target_.setResumeEnabled(false);
       const QString sql = TrimLeft(next.text);
+      QStringList secrets;  // password literals of the statement, kept out of the history
+      MaskPasswords(sql, &secrets);
 
       announce(sql);
       if (IsQueryStatement(sql)) {
@@ -133,7 +139,7 @@ void TSqlRun::runStatements() {
           target_.openQuery(sql);
         } catch (const std::exception& e) {
           elapsed_ = clock.elapsed();
-          fail(QStringLiteral("Query: ERROR!\r\n\r\n"), e);
+          fail(QStringLiteral("Query: ERROR!\r\n\r\n"), e, secrets);
           break;
         }
         elapsed_ = clock.elapsed();
@@ -157,7 +163,7 @@ void TSqlRun::runStatements() {
         target_.execCommand(sql);
       } catch (const std::exception& e) {
         elapsed_ = clock.elapsed();
-        fail(QStringLiteral("Transaction: ERROR!\r\n\r\n"), e);
+        fail(QStringLiteral("Transaction: ERROR!\r\n\r\n"), e, secrets);
         break;
       }
       // The real count of the rows the command changed.
@@ -167,26 +173,43 @@ void TSqlRun::runStatements() {
       elapsed_ = clock.elapsed();
       statements_.removeFirst();
     }
+    if (active_ && statements_.isEmpty()) endRun();
   }
   target_.setStatus(target_.status() + QStringLiteral("  (time: ") + FormatElapsed(elapsed_) + u')');
-  if (statements_.isEmpty()) active_ = false;
+}
+
+void TSqlRun::endRun() {
+  active_ = false;
+  statements_.clear();
+  // The connection is shared with the tree and the other windows of the database: whatever
+  // "use" the statements made, it is on the window's database again (not logged; a database
+  // the run dropped leaves it as it is).
+  if (database_.isEmpty()) return;
+  TMonitorOff off;
+  try {
+    target_.execCommand(QStringLiteral("use ") + QuoteName(database_));
+  } catch (const std::exception&) {
+  }
 }
 
 void TSqlRun::announce(const QString& sql) {
-  target_.setStatus(sql);
+  // The status bar has one line: a statement's line breaks show as blanks there.
+  QString oneLine = sql;
+  oneLine.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+  target_.setStatus(oneLine);
   target_.refreshView();
   History(sql);
 }
 
-void TSqlRun::fail(const QString& heading, const std::exception& e) {
+void TSqlRun::fail(const QString& heading, const std::exception& e, const QStringList& secrets) {
   const QString message = ErrorText(e);
-  History(QStringLiteral("ERROR: ") + message);
+  History(QStringLiteral("ERROR: ") + MaskSecrets(message, secrets));
   History(kBlockEnd);
   endRun();
   ShowError(heading + message);
 }
 
 void TSqlRun::Stop() {
-  endRun();
+  if (active_) endRun();
   target_.setResumeEnabled(false);
 }

@@ -12,7 +12,8 @@
 // blank line at each preparation, then for every statement the statement itself and
 // "RR: " + rows, "AR: " + affected rows or "ERROR: " + message, each block closed by
 // "----------". The statement monitor is off while statements run, so the log holds only
-// these lines for them.
+// these lines for them (passwords masked as the monitor masks them). When a run ends (done,
+// a query, a failure, Stop), its connection is put back on the working database.
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -34,15 +35,13 @@ struct TSqlPreparation {
   QList<int> removedBreakpoints;    // breakpoints on dropped comment lines, last line first
 };
 
-// The marker put before a line that holds a breakpoint: a prefix that never occurs in SQL, the
-// zero-based line index in exactly eight digits, and ">".
-QString BreakpointMarker(int line);
-
 // Lines starting with "#" or "//" are emptied (their breakpoints reported for removal); the
-// lines are joined with one blank after each, markers in front of breakpoint lines; the text is
-// cut at every ";" from the end, pieces trimmed and empty ones dropped; what is left before the
-// first ";" is the first statement, untrimmed and even when empty. Statements holding a marker
-// pause at the line of their first marker; every marker is removed.
+// text is then cut into statements by the access layer's splitter (quotes, backticks,
+// comments and "delimiter" lines are respected; statements keep their line breaks; empty ones
+// are dropped). A statement pauses when a breakpoint lies on a line that starts between the end
+// of the statement before it and its own end (at the first such line). A text without any
+// statement gives one empty statement, which the server refuses with its own message.
+// Throws EMyError for a "delimiter" line without a separator.
 TSqlPreparation PrepareStatements(const QStringList& lines, const QSet<int>& breakpoints);
 
 // What a run needs from its window and its connection. The execution calls throw EMyError
@@ -101,11 +100,11 @@ private:
   void announce(const QString& sql);
   // A statement the server refused: "ERROR: " + message and "----------" in the history log,
   // the run ends, and heading + message is shown.
-  void fail(const QString& heading, const std::exception& e);
-  void endRun() {
-    active_ = false;
-    statements_.clear();
-  }
+  // secrets: the password literals of the failed statement, masked in the message as well.
+  void fail(const QString& heading, const std::exception& e, const QStringList& secrets);
+  // The run ends: the statements left are dropped and the connection goes back to the
+  // working database.
+  void endRun();
 
   TSqlRunTarget& target_;
   QString caption_;

@@ -22,29 +22,39 @@ QStringList Texts(const QList<TSqlStatement>& statements) {
 
 // --- Preparation ---
 
-TEST(SqlPrepare, SplitsAtSemicolonsFromTheEnd) {
+TEST(SqlPrepare, CutsWithTheScriptSplitter) {
   struct Case {
     QStringList lines;
     QStringList statements;
   } cases[] = {
       {{"select 1; select 2"}, {"select 1", "select 2"}},
       {{"insert into t values (1);", "select * from t"}, {"insert into t values (1)", "select * from t"}},
-      // Line breaks become blanks; a statement may span lines; the first keeps its blanks.
-      {{"  select", "1;", "", "select 2;"}, {"  select 1", "select 2"}},
-      // The split knows nothing of quotes.
-      {{"select 'a;b'"}, {"select 'a", "b'"}},
-      // An empty editor, or a ";" before anything else: an empty first statement.
-      {{""}, {" "}},
-      {{"; select 1"}, {"", "select 1"}},
-      {{";;"}, {""}},
-      // Comment lines are emptied; a "#" after blanks is ordinary text.
-      {{"# note", "select 1;", "// more", "  # sent; select 2"}, {" select 1", "# sent", "select 2"}},
+      // Statements keep their line breaks; empty ones are dropped.
+      {{"  select", "1;", "", "select 2;"}, {"select\n1", "select 2"}},
+      {{"; select 1;;"}, {"select 1"}},
+      // A comment does not swallow the line after it.
+      {{"DELETE FROM t -- only the test row", "WHERE id = 1;"}, {"DELETE FROM t -- only the test row\nWHERE id = 1"}},
+      {{"-- a table", "-- of ours", "CREATE TABLE t (x int);"}, {"CREATE TABLE t (x int)"}},
+      // ";" inside quotes, backticks and comments does not cut.
+      {{"insert into t values ('a;b', \"c;d\");", "select `x;y` /* e; f */ from t"},
+       {"insert into t values ('a;b', \"c;d\")", "select `x;y` /* e; f */ from t"}},
+      // "delimiter" lines as in the mysql client.
+      {{"delimiter $$", "create procedure p() begin select 1; select 2; end$$", "delimiter ;", "call p();"},
+       {"create procedure p() begin select 1; select 2; end", "call p()"}},
+      // Comment lines are emptied; a "#" after blanks is an ordinary comment of the lexer.
+      {{"# note", "select 1;", "// more", "  # sent; select 2", "select 3"}, {"select 1", "select 3"}},
+      {{"//", "select 1 from t", "// where x;", "where 2"}, {"select 1 from t\n\nwhere 2"}},
+      // A text without a statement: one empty statement (the server answers it).
+      {{""}, {""}},
+      {{"-- nothing", "# at all"}, {""}},
   };
   for (const Case& c : cases) {
     const TSqlPreparation p = PrepareStatements(c.lines, {});
     EXPECT_EQ(Texts(p.statements), c.statements) << c.lines.join('|').toStdString();
     for (const TSqlStatement& s : p.statements) EXPECT_EQ(s.mode, TSqlMode::Run);
   }
+  // A "delimiter" line without a separator is refused before anything runs.
+  EXPECT_THROW(PrepareStatements({"delimiter", "select 1"}, {}), EMyError);
 }
 
 TEST(SqlPrepare, BreakpointsPauseTheirStatement) {
@@ -56,17 +66,26 @@ TEST(SqlPrepare, BreakpointsPauseTheirStatement) {
   EXPECT_EQ(p.statements[2], (TSqlStatement{"insert into a values (2)", TSqlMode::Run, -1}));
   EXPECT_TRUE(p.removedBreakpoints.isEmpty());
 
-  // A statement over several breakpoint lines pauses at the first; every marker goes.
+  // A statement over several breakpoint lines pauses at the first.
   const TSqlPreparation q = PrepareStatements({"select", "a,", "b from t"}, {2, 1});
   ASSERT_EQ(q.statements.size(), 1);
-  EXPECT_EQ(q.statements[0], (TSqlStatement{"select a, b from t ", TSqlMode::Pause, 1}));
+  EXPECT_EQ(q.statements[0], (TSqlStatement{"select\na,\nb from t", TSqlMode::Pause, 1}));
+
+  // A breakpoint on a comment line before a statement, or on a line that begins after the
+  // previous statement's ";", pauses the statement that follows; a multi-line string keeps
+  // its text.
+  const TSqlPreparation r = PrepareStatements(
+      {"select 1; select", "2;", "-- next", "insert into a values ('x", "y');"}, {1, 2});
+  ASSERT_EQ(r.statements.size(), 3);
+  EXPECT_EQ(r.statements[0], (TSqlStatement{"select 1", TSqlMode::Run, -1}));
+  EXPECT_EQ(r.statements[1], (TSqlStatement{"select\n2", TSqlMode::Pause, 1}));
+  EXPECT_EQ(r.statements[2], (TSqlStatement{"insert into a values ('x\ny')", TSqlMode::Pause, 2}));
 
   // Line numbers beyond eight digits' worth of lines still come back exactly.
   QStringList many(12, QString());
   many << "select 1";
-  const TSqlPreparation r = PrepareStatements(many, {12});
-  EXPECT_EQ(r.statements.last().line, 12);
-  EXPECT_FALSE(r.statements.last().text.contains(QChar(1)));
+  const TSqlPreparation m = PrepareStatements(many, {12});
+  EXPECT_EQ(m.statements.last().line, 12);
 }
 
 TEST(SqlPrepare, BreakpointsOnCommentLinesAreRemoved) {
@@ -97,9 +116,13 @@ struct FakeTarget : TSqlRunTarget {
     if (it != failures.end()) throw EMyError(it->second);
   }
   void removeBreakpoint(int line) override { removed << line; }
+  QStringList uses;  // the "use" statements, in order
   void execCommand(const QString& sql) override {
     if (!sql.startsWith("use ")) check(sql);
-    else if (failures.count(sql)) throw EMyError(failures[sql]);
+    else {
+      uses << sql;
+      if (failures.count(sql)) throw EMyError(failures[sql]);
+    }
   }
   qint64 rowsAffected() override { return affected; }
   QString lastQuery;
@@ -186,14 +209,14 @@ TEST_F(SqlRunFixture, StopEndsAPausedRun) {
   EXPECT_FALSE(target.resumeEnabled);
   // The next Execute prepares afresh.
   run.Execute({"delete from a"}, {});
-  EXPECT_EQ(target.sent, (QStringList{"insert into a values (1)", "delete from a "}));
+  EXPECT_EQ(target.sent, (QStringList{"insert into a values (1)", "delete from a"}));
   EXPECT_EQ(history().count("##########"), 2);
 }
 
 TEST_F(SqlRunFixture, BreakpointOnACommentLineIsRemoved) {
   run.Execute({"# old", "insert into a values (1)"}, {0});
   EXPECT_EQ(target.removed, (QList<int>{0}));
-  EXPECT_EQ(target.sent, (QStringList{"insert into a values (1) "}));
+  EXPECT_EQ(target.sent, (QStringList{"insert into a values (1)"}));
   EXPECT_FALSE(run.active());
 }
 
@@ -234,6 +257,47 @@ TEST_F(SqlRunFixture, AFailingUseStartsNoRun) {
   EXPECT_TRUE(history().isEmpty());
   EXPECT_FALSE(run.active());
   EXPECT_TRUE(target.sent.isEmpty());
+}
+
+TEST_F(SqlRunFixture, EveryEndOfARunPutsTheConnectionBackOnTheWorkingDatabase) {
+  // The run's start, the user's own "use", and the run's end.
+  const QStringList once{"use `shop`", "use other", "use `shop`"};
+  struct Case {
+    const char* what;
+    QStringList lines;
+  } cases[] = {
+      {"all done", {"use other;", "insert into t values (1)"}},
+      {"a query", {"use other;", "select 1; select 2"}},
+      {"a failure", {"use other;", "insert into broken values (1)"}},
+  };
+  target.failures["insert into broken values (1)"] = "no such table";
+  for (const Case& c : cases) {
+    target.uses.clear();
+    run.Execute(c.lines, {});
+    EXPECT_FALSE(run.active()) << c.what;
+    EXPECT_EQ(target.uses, once) << c.what;
+  }
+  // A paused run stays where its statements put it until it ends, also by Stop.
+  target.uses.clear();
+  run.Execute({"use other;", "insert into t values (1);", "insert into t values (2)"}, {1});
+  ASSERT_TRUE(run.active());
+  EXPECT_EQ(target.uses, (QStringList{"use `shop`", "use other"}));
+  run.Stop();
+  EXPECT_EQ(target.uses, once);
+  // Stop while idle sends nothing.
+  run.Stop();
+  EXPECT_EQ(target.uses, once);
+  EXPECT_TRUE(TMySQLMonitor::instance().active());
+}
+
+TEST_F(SqlRunFixture, PasswordsNeverReachTheHistory) {
+  target.failures["set password for 'u'@'%' = password('Other1')"] = "Syntax near 'Other1')' at line 1";
+  run.Execute({"create user 'u'@'%' identified by 'Secr3t';", "set password for 'u'@'%' = password('Other1')"}, {});
+  const QString h = history().join('\n');
+  EXPECT_FALSE(h.contains("Secr3t")) << h.toStdString();
+  EXPECT_FALSE(h.contains("Other1")) << h.toStdString();
+  EXPECT_TRUE(h.contains("identified by '***'")) << h.toStdString();
+  EXPECT_TRUE(h.contains("ERROR: Syntax near '***')' at line 1")) << h.toStdString();
 }
 
 // --- Running on the test server ---
@@ -280,12 +344,59 @@ TEST_F(SqlRunServer, AffectedRowsAreTheRealCount) {
   EXPECT_EQ(target.query().cellText(2, 0), "13");
 }
 
-TEST_F(SqlRunServer, AnEmptyFirstStatementFails) {
-  run.Execute({"; create table never (x int)"}, {});
-  ASSERT_EQ(prompts.messages().size(), 1);
-  EXPECT_TRUE(prompts.lastMessage().startsWith("Transaction: ERROR!\r\n\r\n"));
-  EXPECT_GT(prompts.lastMessage().size(), QString("Transaction: ERROR!\r\n\r\n").size());
-  EXPECT_TRUE(TestServer::get().column("show tables", "tdb_sql_run").isEmpty());
+TEST_F(SqlRunServer, AnEmptyTextFailsWithTheServersMessage) {
+  for (const QStringList& text : {QStringList{""}, QStringList{"-- only a note", "/* and ; this */"}}) {
+    prompts.clear();
+    run.Execute(text, {});
+    ASSERT_EQ(prompts.messages().size(), 1);
+    EXPECT_TRUE(prompts.lastMessage().startsWith("Transaction: ERROR!\r\n\r\n"));
+    EXPECT_GT(prompts.lastMessage().size(), QString("Transaction: ERROR!\r\n\r\n").size());
+  }
+  // An empty statement before others is dropped, as the mysql client drops it.
+  prompts.clear();
+  run.Execute({"; create table made (x int)"}, {});
+  EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.lastMessage().toStdString();
+  EXPECT_EQ(TestServer::get().column("show tables", "tdb_sql_run"), QStringList{"made"});
+}
+
+TEST_F(SqlRunServer, TextIsCutByTheLexer) {
+  run.Execute({"create table t (id int primary key, s varchar(20));",
+               "insert into t values (1, 'one'), (2, 'a;b'), (3, \"c;d\");",
+               "DELETE FROM t -- only the test row",
+               "WHERE id = 1;",
+               "-- a second table",
+               "-- of ours",
+               "CREATE TABLE c (x int);",
+               "insert into c /* one; row */ values (7);"},
+              {});
+  EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.lastMessage().toStdString();
+  const TestServer& ts = TestServer::get();
+  EXPECT_EQ(ts.value("select group_concat(s order by id separator '|') from t", "tdb_sql_run"), "a;b|c;d");
+  EXPECT_EQ(ts.value("select group_concat(x) from c", "tdb_sql_run"), "7");
+  const QStringList h = THistoryLog::instance().lines();
+  EXPECT_TRUE(h.contains("DELETE FROM t -- only the test row\nWHERE id = 1"));
+  EXPECT_EQ(h.at(h.indexOf("DELETE FROM t -- only the test row\nWHERE id = 1") + 1), "AR: 1");
+}
+
+TEST_F(SqlRunServer, TheConnectionIsBackOnTheWorkingDatabaseAfterARun) {
+  const TestServer& ts = TestServer::get();
+  ts.freshDatabase("tdb_sql_other");
+  auto current = [&] {
+    TMyQuery q(&conn);
+    q.Open("select database()");
+    return q.cellText(0, 0);
+  };
+  run.Execute({"use tdb_sql_other;", "create table u (x int)"}, {});
+  EXPECT_EQ(ts.column("show tables", "tdb_sql_other"), QStringList{"u"});
+  EXPECT_EQ(current(), "tdb_sql_run");
+  run.Execute({"use tdb_sql_other;", "insert into missing values (1)"}, {});
+  EXPECT_EQ(current(), "tdb_sql_run");
+  run.Execute({"use tdb_sql_other;", "insert into u values (1)"}, {1});
+  ASSERT_TRUE(run.active());
+  EXPECT_EQ(current(), "tdb_sql_other");
+  run.Stop();
+  EXPECT_EQ(current(), "tdb_sql_run");
+  ts.exec("drop database tdb_sql_other");
 }
 
 TEST_F(SqlRunServer, AWorkingDatabaseThatIsGoneStartsNoRun) {

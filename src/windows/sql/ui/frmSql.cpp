@@ -98,6 +98,9 @@ TfrmSql::TfrmSql(TMainState& state, TDatabaseNode* database, const QString& fold
 }
 
 TfrmSql::~TfrmSql() {
+  // A run paused when the window closes ends here: the shared connection goes back to the
+  // window's database.
+  if (run_.active()) run_.Stop();
   // The grid lets go of the query before the query goes.
   if (model_) model_->setQuery(nullptr);
 }
