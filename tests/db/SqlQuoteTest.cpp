@@ -112,9 +112,9 @@ TEST(QuoteValue, RoundTripsThroughTheServer) {
     TMyQuery like(&c);
     like.Open("SELECT 'my_table' LIKE " + QuoteLikePattern("my_table", &c) + ", 'myXtable' LIKE " +
               QuoteLikePattern("my_table", &c));
-    if (QByteArray(mode).isEmpty()) {
-      EXPECT_EQ(like.cellText(0, 0), "1");
-      EXPECT_EQ(like.cellText(0, 1), "0");
-    }
+    // The backslash escapes "_" in LIKE in both modes (the server keeps it as LIKE's escape
+    // character when string literals no longer use it).
+    EXPECT_EQ(like.cellText(0, 0), "1") << mode;
+    EXPECT_EQ(like.cellText(0, 1), "0") << mode;
   }
 }
