@@ -47,6 +47,8 @@ struct TFileRequest {
   QString filter;
   QString startFolder;
   QString proposedName;
+  // A save dialog asks before it replaces a file; off when the command asks its own question.
+  bool confirmOverwrite = true;
 };
 
 // A progress window: the caller sets the caption and the bar's maximum, moves the bar, and

@@ -125,8 +125,8 @@ void TfrmMain::createActions() {
   // "Preferences" has no effect.
   connect(acCloseAllWindows, &QAction::triggered, this, &TfrmMain::acCloseAllWindowsExecute);
   connect(acCascadeWindows, &QAction::triggered, this, &TfrmMain::acCascadeWindowsExecute);
-  connect(acLoadLayout, &QAction::triggered, this, [] { ShowMessage(QStringLiteral("Layouts are not available yet.")); });
-  connect(acSaveLayout, &QAction::triggered, this, [] { ShowMessage(QStringLiteral("Layouts are not available yet.")); });
+  connect(acLoadLayout, &QAction::triggered, this, &TfrmMain::acLayoutLoadExecute);
+  connect(acSaveLayout, &QAction::triggered, this, &TfrmMain::acLayoutSaveExecute);
   connect(acAbout, &QAction::triggered, this, &TfrmMain::acAboutExecute);
   connect(acClearHistory, &QAction::triggered, this, &TfrmMain::acClearHistoryExecute);
 }

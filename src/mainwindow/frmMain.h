@@ -29,6 +29,7 @@ class THistoryPanel;
 class TmyBottomPanelManager;
 class TTreeInteraction;
 class TfrmCreateAllDatabases;
+struct TLayoutWindow;
 
 class TfrmMain : public QMainWindow, public TWindowHost {
   Q_OBJECT
@@ -100,6 +101,9 @@ public:
   void acRemoveServerExecute();
   void acEditServerExecute();
   void acCloseAllWindowsExecute();
+  // "Save layout" / "Load layout" (MainWindowLayout.cpp).
+  void acLayoutSaveExecute();
+  void acLayoutLoadExecute();
   void acCascadeWindowsExecute();
   void acClearHistoryExecute();
   void acAboutExecute();
@@ -170,6 +174,7 @@ private:
   void treeItemDeleting(TTreeItem* item);
   void treeSelectionChanged();
   TTreeItem* currentServerItem() const;
+  void applyLayoutPlace(QMdiSubWindow* sub, const TLayoutWindow& window);
 
   TMainState state_;
   TTreeInteraction* treeUi_ = nullptr;  // created by CreateStructurePopup

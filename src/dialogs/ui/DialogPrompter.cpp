@@ -110,6 +110,7 @@ QString TDialogPrompter::chooseFile(const TFileRequest& request, bool save) {
   QString ext = request.defaultExt;
   while (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
   dlg.setDefaultSuffix(ext);
+  if (!request.confirmOverwrite) dlg.setOption(QFileDialog::DontConfirmOverwrite);
   if (!request.proposedName.isEmpty()) dlg.selectFile(request.proposedName);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
   return ApplyDefaultExt(dlg.selectedFiles().constFirst(), ext,

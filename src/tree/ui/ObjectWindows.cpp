@@ -326,12 +326,14 @@ bool TObjectWindowManager::QueryCloseAll() {
   return true;
 }
 
-void TObjectWindowManager::closeAll() {
-  if (!area_ || !QueryCloseAll()) return;
+bool TObjectWindowManager::closeAll() {
+  if (!area_) return true;
+  if (!QueryCloseAll()) return false;
   for (QMdiSubWindow* sub : area_->subWindowList(QMdiArea::CreationOrder)) {
     if (TObjectWindow* w = ObjectWindowOf(sub)) w->skipCloseQuery();
     sub->close();
   }
+  return true;
 }
 
 void TObjectWindowManager::cascade() {

@@ -79,9 +79,9 @@ public:
   // Asks every window, in creation order, about the work it would lose (CloseQuery); false as
   // soon as one answer keeps its window open (the rest are not asked).
   bool QueryCloseAll();
-  // "Close all": the questions of QueryCloseAll (one Cancel closes nothing), then every
+  // "Close all": the questions of QueryCloseAll (one Cancel closes nothing, false), then every
   // window is asked to close, in order. "Cascade".
-  void closeAll();
+  bool closeAll();
   void cascade();
   // Shut-down: every window goes without its close notification.
   void destroyAllSilently();
