@@ -10,6 +10,8 @@
 QString ProgramFolder();
 // True when a file "portable" stands beside the running executable.
 bool IsPortableInstall();
+// The rule above for an executable in exeFolder (ending in "/").
+QString ProgramFolderFor(const QString& exeFolder);
 // Tests point the program folder at a temporary folder; an empty text restores the rule above.
 void SetProgramFolderForTests(const QString& folder);
 

@@ -7,7 +7,6 @@
 #include "app/SettingsStore.h"
 #include "support/TempSettings.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -33,17 +32,16 @@ QByteArray readFile(const QString& path) {
 TEST(ProgramFolder, IsThePerUserDataFolderUnlessAPortableFileStandsBesideTheProgram) {
   TempSettings tmp;
   SetProgramFolderForTests({});
-  const QString exeFolder = QCoreApplication::applicationDirPath() + "/";
   const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trellisa/";
-  ASSERT_FALSE(QFile::exists(exeFolder + "portable"));
-  EXPECT_EQ(ProgramFolder(), dataFolder);  // not the build folder the tests run from
+  // Not the build folder the tests run from.
+  EXPECT_EQ(ProgramFolder(), dataFolder);
   EXPECT_TRUE(QDir(dataFolder).exists());
-  EXPECT_FALSE(IsPortableInstall());
 
+  QTemporaryDir exe;
+  const QString exeFolder = exe.path() + "/";
+  EXPECT_EQ(ProgramFolderFor(exeFolder), dataFolder);
   writeFile(exeFolder + "portable", "");
-  EXPECT_TRUE(IsPortableInstall());
-  EXPECT_EQ(ProgramFolder(), exeFolder);
-  QFile::remove(exeFolder + "portable");
+  EXPECT_EQ(ProgramFolderFor(exeFolder), exeFolder);
 }
 
 TEST(ProgramFilesMove, MovesOnceKeepsWhatTheNewFolderHasAndFollowsTheSqlFolderSetting) {
