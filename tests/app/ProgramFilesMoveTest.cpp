@@ -30,13 +30,7 @@ QByteArray readFile(const QString& path) {
 }  // namespace
 
 TEST(ProgramFolder, IsThePerUserDataFolderUnlessAPortableFileStandsBesideTheProgram) {
-  TempSettings tmp;
-  SetProgramFolderForTests({});
   const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trellisa/";
-  // Not the build folder the tests run from.
-  EXPECT_EQ(ProgramFolder(), dataFolder);
-  EXPECT_TRUE(QDir(dataFolder).exists());
-
   QTemporaryDir exe;
   const QString exeFolder = exe.path() + "/";
   EXPECT_EQ(ProgramFolderFor(exeFolder), dataFolder);

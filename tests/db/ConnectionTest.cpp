@@ -254,7 +254,7 @@ TEST(Connection, ALostConnectionInTheMiddleOfTheRowsIsAnError) {
   TMyQuery q(&c);
   {
     ConnectionKiller killer(c.connectionId());
-    EXPECT_THROW(q.Open("select seq, if(seq = 50000, sleep(30), 0) from seq_1_to_100000"), EMyError);
+    EXPECT_THROW(q.Open("select seq, if(seq = 50000, sleep(30), 0) from mysql.seq_1_to_100000"), EMyError);
   }
   EXPECT_FALSE(q.active());
   EXPECT_EQ(q.rowCount(), 0);
@@ -262,7 +262,7 @@ TEST(Connection, ALostConnectionInTheMiddleOfTheRowsIsAnError) {
   c.setConnected(true);
   {
     ConnectionKiller killer(c.connectionId());
-    EXPECT_THROW(c.ExecSQL("select seq, if(seq = 50000, sleep(30), 0) from seq_1_to_100000"), EMyError);
+    EXPECT_THROW(c.ExecSQL("select seq, if(seq = 50000, sleep(30), 0) from mysql.seq_1_to_100000"), EMyError);
   }
 }
 

@@ -15,16 +15,20 @@ class ConnectionKiller {
 public:
   explicit ConnectionKiller(quint64 connectionId) {
     const QString id = QString::number(connectionId);
-    thread_ = std::thread([id] {
-      const TestServer& s = TestServer::get();
-      for (int i = 0; i < 400; ++i) {
-        if (s.value("select count(*) from information_schema.processlist where id = " + id +
-                    " and state = 'User sleep'") == "1")
-          break;
-        QThread::msleep(25);
+    thread_ = std::thread([id, connectionId] {
+      try {
+        const TestServer& s = TestServer::get();
+        for (int i = 0; i < 400; ++i) {
+          if (s.value("select count(*) from information_schema.processlist where id = " + id +
+                      " and state = 'User sleep'") == "1")
+            break;
+          QThread::msleep(25);
+        }
+        s.exec("KILL " + id);
+        waitUntilGone(connectionId);
+      } catch (const std::exception&) {
+        // The connection had gone already: the test sees that its statement did not wait.
       }
-      s.exec("KILL " + id);
-      waitUntilGone(connectionId(id));
     });
   }
   ~ConnectionKiller() { thread_.join(); }
@@ -47,6 +51,5 @@ public:
   }
 
 private:
-  static quint64 connectionId(const QString& id) { return id.toULongLong(); }
   std::thread thread_;
 };

@@ -186,6 +186,7 @@ TEST_F(SqlWindowTest, AFileThatCannotBeShownAsItIsIsNeitherOpenedNorCut) {
     f.write(c.bytes);
     f.close();
   }
+  sql->as<TSQLsNode>()->InitDone = false;  // listed again from the folder
   ASSERT_TRUE(FillSqlObjects(t.state, sql));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
