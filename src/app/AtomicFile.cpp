@@ -33,13 +33,18 @@ void TAtomicFile::cancel() {
   open_ = false;
 }
 
-bool TAtomicFile::commit() {
+bool TAtomicFile::finish() {
   if (!open_) return fail(reason_.isEmpty() ? QStringLiteral("the file was not opened") : reason_);
   // The buffered tail goes out first; its failure (a full disk) shows in error(), which
-  // commit() alone may not report.
+  // QSaveFile::commit() alone may not report.
   const bool flushed = file_.flush();
   if (!injectedFailure.isEmpty()) return fail(injectedFailure);
   if (!flushed || file_.error() != QFileDevice::NoError) return fail(file_.errorString());
+  return true;
+}
+
+bool TAtomicFile::commit() {
+  if (!finish()) return false;
   open_ = false;
   if (!file_.commit()) {
     reason_ = file_.errorString();

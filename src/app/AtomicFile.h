@@ -28,6 +28,10 @@ public:
   QIODevice& device() { return file_; }
   // Writes all the bytes; false (with the reason kept) when they do not all go in.
   bool write(const QByteArray& bytes);
+  // Pushes the buffered bytes out and checks that every byte was written, without replacing
+  // the target yet (several files that must be replaced together check all before any commits).
+  bool finish();
+  // finish(), then the temporary file replaces the target.
   bool commit();
   void cancel();
 
