@@ -126,9 +126,7 @@ bool THideTable::saveFile(const QString& fileName, QString* error) const {
     if (error) *error = QStringLiteral("Can't write the file \"%1\": it is read-only").arg(QDir::toNativeSeparators(fileName));
     return false;
   }
-  if (!WriteFileAtomically(fileName, encode(), error)) return false;
-  QFile::remove(fileName + QStringLiteral(".tmp"));  // left by an earlier version's interrupted save
-  return true;
+  return WriteFileAtomically(fileName, encode(), error);
 }
 
 QString HideFilePath() { return ProgramFolder() + QStringLiteral("Hide.bin"); }
