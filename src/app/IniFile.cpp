@@ -1,9 +1,9 @@
 #include "app/IniFile.h"
 
+#include "app/AtomicFile.h"
 #include "app/Cp1252.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -90,18 +90,7 @@ QByteArray TIniFile::serialize() const {
 }
 
 bool TIniFile::save(const QString& fileName, QString* error) const {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  const QByteArray bytes = serialize();
-  if (file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = file.errorString();
-    file.cancelWriting();
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(fileName, serialize(), error);
 }
 
 const TIniFile::TSection* TIniFile::find(const QString& section) const {

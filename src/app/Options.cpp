@@ -58,6 +58,7 @@ bool LoadOptions() {
   // The layouts folder is made one level deep, beside the program.
   if (!QDir(s.LayoutsFolder).exists() && !QDir().mkdir(s.LayoutsFolder)) {
     ShowError(QStringLiteral("Can't create Layout save folder!!"));
+    ReportSettingsSaveProblem();
     return false;
   }
 
@@ -66,5 +67,13 @@ bool LoadOptions() {
   syncString(reg, QStringLiteral("ParamEnd"), s.ParamEnd);
   syncInteger(reg, QStringLiteral("FireReport"), s.FireReport);
   syncBool(reg, QStringLiteral("PopupStruct"), s.PopupStruct);
+  ReportSettingsSaveProblem();
+  return true;
+}
+
+bool ReportSettingsSaveProblem() {
+  const QString problem = TRegistry::TakeSaveProblem();
+  if (problem.isEmpty()) return false;
+  ShowError(problem + QStringLiteral("\r\n\r\nThe change is kept only until the program ends."));
   return true;
 }

@@ -11,3 +11,8 @@
 // save folder!!" is shown and the last five settings keep their defaults, neither read nor
 // written. Returns true when every setting was handled.
 bool LoadOptions();
+
+// Shows why the settings store could not be saved (the file and the system's reason) when a
+// change since the last call was not written; true when there was such a problem. Commands
+// that change settings or registrations call it once when they are done.
+bool ReportSettingsSaveProblem();

@@ -17,13 +17,23 @@ QString WithSlash(const QString& folder) {
   return folder + QLatin1Char('/');
 }
 
+bool IsPortableInstall() {
+  const QString exeFolder = QCoreApplication::applicationDirPath();
+  return !exeFolder.isEmpty() && QFileInfo::exists(WithSlash(exeFolder) + QStringLiteral("portable"));
+}
+
 QString ProgramFolder() {
   if (!programFolderOverride.isEmpty()) return programFolderOverride;
-  const QString exeFolder = QCoreApplication::applicationDirPath();
-  if (!exeFolder.isEmpty() && QFileInfo(exeFolder).isWritable()) return WithSlash(exeFolder);
-  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  return ProgramFolderFor(WithSlash(QCoreApplication::applicationDirPath()));
+}
+
+QString ProgramFolderFor(const QString& exeFolder) {
+  if (!exeFolder.isEmpty() && QFileInfo::exists(WithSlash(exeFolder) + QStringLiteral("portable")))
+    return WithSlash(exeFolder);
+  const QString data = WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+                       QStringLiteral("Trellisa/");
   QDir().mkpath(data);
-  return WithSlash(data);
+  return data;
 }
 
 void SetProgramFolderForTests(const QString& folder) { programFolderOverride = WithSlash(folder); }
@@ -48,4 +58,33 @@ QString ReportsFolderPath() { return ProgramFolder() + QStringLiteral("Reports/"
 QString FolderOfFile(const QString& filePath) {
   const QString path = QDir::fromNativeSeparators(filePath);
   return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString EncodeFileNamePart(const QString& name) {
+  QString out;
+  out.reserve(name.size());
+  for (const QChar c : name) {
+    if (c == u'%') out += QStringLiteral("%25");
+    else if (c == u'/') out += QStringLiteral("%2F");
+    else if (c == u'\\') out += QStringLiteral("%5C");
+    else out += c;
+  }
+  return out;
+}
+
+QString DecodeFileNamePart(const QString& part) {
+  QString out;
+  out.reserve(part.size());
+  for (qsizetype i = 0; i < part.size(); ++i) {
+    const QStringView code = QStringView(part).mid(i, 3);
+    if (code.compare(QStringLiteral("%25"), Qt::CaseInsensitive) == 0) out += u'%';
+    else if (code.compare(QStringLiteral("%2F"), Qt::CaseInsensitive) == 0) out += u'/';
+    else if (code.compare(QStringLiteral("%5C"), Qt::CaseInsensitive) == 0) out += u'\\';
+    else {
+      out += part[i];
+      continue;
+    }
+    i += 2;
+  }
+  return out;
 }

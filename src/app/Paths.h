@@ -3,10 +3,15 @@
 // "/".
 #include <QString>
 
-// The program folder: the folder of the running program when it may be written to (a
-// portable install, as in the build tree), otherwise the per-user application data folder
-// (created when missing).
+// The program folder, where saved SQL, layouts, reports and the inactivity table live: the
+// per-user data folder "$XDG_DATA_HOME/Trellisa/" (created when missing), or, for a portable
+// install (a file named "portable" beside the executable), the executable's folder. Deleting
+// a build tree or a fresh clone never takes the user's files with it.
 QString ProgramFolder();
+// True when a file "portable" stands beside the running executable.
+bool IsPortableInstall();
+// The rule above for an executable in exeFolder (ending in "/").
+QString ProgramFolderFor(const QString& exeFolder);
 // Tests point the program folder at a temporary folder; an empty text restores the rule above.
 void SetProgramFolderForTests(const QString& folder);
 
@@ -31,3 +36,9 @@ QString WithSlash(const QString& folder);
 
 // The folder part of a file path, with its trailing "/" ("" when the path has no folder).
 QString FolderOfFile(const QString& filePath);
+
+// A name as a part of a file name, reversibly: "%" becomes "%25", "/" "%2F" and "\\" "%5C"
+// (a database called "a/b" keeps its saved SQL in "server.a%2Fb.sql.name.sql"). Names without
+// these characters are left as they are.
+QString EncodeFileNamePart(const QString& name);
+QString DecodeFileNamePart(const QString& part);

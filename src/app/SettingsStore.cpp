@@ -1,5 +1,7 @@
 #include "app/SettingsStore.h"
 
+#include "app/AtomicFile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <limits>
 #include <memory>
@@ -62,6 +63,7 @@ struct TStore {
   TFileState state = TFileState::Missing;
   bool corruptCopyKept = false;
   QString loadProblem;  // what the user should hear about the file, "" when nothing
+  QString saveProblem;  // why the last save failed, "" when it did not
   TRegKey root;
 };
 
@@ -140,13 +142,18 @@ void load() {
     return;
   }
   const QByteArray bytes = f.readAll();
-  if (bytes.trimmed().isEmpty()) {
-    s.state = TFileState::Good;  // an empty file holds nothing to lose
+  if (f.error() != QFileDevice::NoError) {
+    s.state = TFileState::Unreadable;
+    s.loadProblem = QStringLiteral("The settings file \"%1\" cannot be read (%2).\r\n\r\nThe program starts "
+                                   "with default settings and no server registrations, and changes made in this "
+                                   "run will not be kept.").arg(shown, f.errorString());
     return;
   }
+  // The program never writes an empty file: one that is empty was cut short (a full disk),
+  // and what it held is lost; it is kept aside and the user is told, like any damage.
   QJsonParseError err;
   const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-  if (err.error != QJsonParseError::NoError || !doc.isObject() ||
+  if (bytes.trimmed().isEmpty() || err.error != QJsonParseError::NoError || !doc.isObject() ||
       doc.object().value(QStringLiteral("format")).toString() != kFormat) {
     s.state = TFileState::Corrupt;
     s.loadProblem = QStringLiteral("The settings file \"%1\" is damaged and cannot be used.\r\n\r\nThe program "
@@ -202,21 +209,23 @@ bool save() {
   if (s.state == TFileState::Corrupt && !s.corruptCopyKept) {
     const QString copy = path + QStringLiteral(".corrupt");
     QFile::remove(copy);
-    if (!QFile::copy(path, copy)) return false;
+    if (!QFile::copy(path, copy)) {
+      s.saveProblem = QStringLiteral("The damaged settings file \"%1\" could not be kept as \"%2\"; it is left "
+                                     "as it is and changes are not saved.")
+                          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(copy));
+      return false;
+    }
     s.corruptCopyKept = true;
   }
   QDir().mkpath(QFileInfo(path).absolutePath());
   QJsonObject top = writeKey(s.root);
   top.insert(QStringLiteral("format"), kFormat);
   top.insert(QStringLiteral("version"), kVersion);
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = QJsonDocument(top).toJson(QJsonDocument::Indented);
-  if (f.write(bytes) != bytes.size()) {
-    f.cancelWriting();
+  QString error;
+  if (!WriteFileAtomically(path, QJsonDocument(top).toJson(QJsonDocument::Indented), &error)) {
+    s.saveProblem = error;
     return false;
   }
-  if (!f.commit()) return false;
   s.state = TFileState::Good;
   s.stamp = stampOf(path);
   return true;
@@ -256,6 +265,8 @@ QString TRegistry::TakeLoadProblem() {
   TStore& s = loadedStore();
   return std::exchange(s.loadProblem, QString());
 }
+
+QString TRegistry::TakeSaveProblem() { return std::exchange(store().saveProblem, QString()); }
 
 bool TRegistry::OpenKey(const QString& path, bool canCreate) {
   const QStringList parts = splitPath(path);

@@ -11,7 +11,8 @@
 // wrote it (another run of the program saved it). Every change writes the whole file again
 // through a temporary file that replaces the old one, so a crash never leaves a half-written
 // store. The file is JSON; strings keep every character, the zero character included. A store
-// file that cannot be understood reads as an empty store; before the first change replaces it,
+// file that cannot be understood (an empty one too: the program never writes an empty file)
+// reads as an empty store; before the first change replaces it,
 // a copy is kept beside it with the suffix ".corrupt". A store file that exists but cannot be
 // read at all is never replaced.
 #include <QString>
@@ -33,6 +34,10 @@ public:
   // What is wrong with the store file as it was last read (damaged, unreadable or read-only),
   // as a message for the user; empty when nothing is. Reading it clears it.
   static QString TakeLoadProblem();
+  // Why the store file could not be written the last time a change was saved (the file and
+  // the system's reason), as a message for the user; empty when the saves went well. Reading
+  // it clears it. A command that changes the store shows it once when it is done.
+  static QString TakeSaveProblem();
 
   // Paths are always taken from the top of the store; the leading backslash is optional and
   // empty parts are ignored. OpenKey creates the missing keys along the path when canCreate

@@ -1,32 +1,79 @@
 #include "app/TextFile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "app/AtomicFile.h"
 
-std::optional<QStringList> ReadTextLines(const QString& path) {
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+
+TTextFileLines TextLinesOf(const QByteArray& bytes, const QString& shownPath) {
+  TTextFileLines out;
+  QByteArray text = bytes;
+  text.replace("\r\n", "\n");
+  text.replace('\r', '\n');
+  if (text.isEmpty()) {
+    out.ok = true;
+    return out;
+  }
+  if (text.endsWith('\n')) text.chop(1);
+  const QList<QByteArray> lines = text.split('\n');
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (lines[i].contains('\0')) {
+      out.problem = QStringLiteral("The file \"%1\" holds a zero byte on line %2. It is not opened, so that it "
+                                   "is never saved back shorter than it is.")
+                        .arg(shownPath)
+                        .arg(i + 1);
+      out.lines.clear();
+      return out;
+    }
+    // A byte order mark is kept as a character, so the text is written back as it was.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString decoded = utf8.decode(lines[i]);
+    if (utf8.hasError()) {
+      out.problem = QStringLiteral("The file \"%1\" is not UTF-8 text (line %2). It is not opened, so that its "
+                                   "text is not changed.")
+                        .arg(shownPath)
+                        .arg(i + 1);
+      out.lines.clear();
+      return out;
+    }
+    out.lines << decoded;
+  }
+  out.ok = true;
+  return out;
+}
+
+TTextFileLines ReadTextFileLines(const QString& path) {
+  const QString shown = QDir::toNativeSeparators(path);
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  QString text = QString::fromUtf8(f.readAll());
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(u'\r', u'\n');
-  if (text.isEmpty()) return QStringList();
-  if (text.endsWith(u'\n')) text.chop(1);
-  return text.split(u'\n');
+  if (!f.open(QIODevice::ReadOnly)) {
+    TTextFileLines out;
+    out.unreadable = true;
+    out.problem = QStringLiteral("The file \"%1\" cannot be read: %2").arg(shown, f.errorString());
+    return out;
+  }
+  const QByteArray bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) {
+    TTextFileLines out;
+    out.unreadable = true;
+    out.problem = QStringLiteral("The file \"%1\" cannot be read: %2").arg(shown, f.errorString());
+    return out;
+  }
+  return TextLinesOf(bytes, shown);
+}
+
+std::optional<QStringList> ReadTextLines(const QString& path, QString* problem) {
+  TTextFileLines read = ReadTextFileLines(path);
+  if (problem) *problem = read.unreadable ? QString() : read.problem;
+  if (!read.ok) return std::nullopt;
+  return read.lines;
 }
 
 bool WriteTextLines(const QString& path, const QStringList& lines, QString* error) {
-  // Written aside and put in place when complete: a failed write leaves an existing file as it
-  // was.
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) {
-    if (error) *error = f.errorString();
-    return false;
-  }
   QByteArray data;
   for (const QString& line : lines) data += line.toUtf8() + "\r\n";
-  if (f.write(data) != data.size() || !f.commit()) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  return true;
+  TAtomicFile f(path);
+  if (f.open() && f.write(data) && f.commit()) return true;
+  if (error) *error = f.reason();
+  return false;
 }

@@ -1,11 +1,18 @@
 #include "db/MyConnection.h"
 
+#include "db/ConnectProbe.h"
 #include "db/MySQLMonitor.h"
 #include "db/PasswordMask.h"
 #include "db/SqlQuote.h"
 
 #include <errmsg.h>
 #include <mysql.h>
+
+#include <QtGlobal>
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/socket.h>
+#endif
 
 namespace {
 
@@ -43,6 +50,7 @@ void TMyConnection::setDatabase(const QString& database) {
   database_ = database;
   if (!mysql_ || database.isEmpty()) return;
   const QString use = QStringLiteral("USE ") + QuoteName(database);
+  reopenIfLost(use);
   TMySQLMonitor::instance().statement(use);
   if (mysql_select_db(mysql_, database.toUtf8().constData()) != 0) raiseError(use);
 }
@@ -76,6 +84,10 @@ void TMyConnection::open() {
     const int code = static_cast<int>(mysql_errno(m));
     QString message = QString::fromUtf8(mysql_error(m));
     if (message.isEmpty()) message = QStringLiteral("Can't connect to server on '%1'").arg(server_);
+    // The library's number after a failed TCP connect is not the system's reason (a refused
+    // connection reads "(115)"): the reason is found by trying the address once more.
+    if (code == CR_CONNECTION_ERROR || code == CR_CONN_HOST_ERROR || code == CR_UNKNOWN_HOST)
+      message = WithSystemReason(message, TcpConnectFailure(server_, port_, kConnectTimeoutSeconds));
     mysql_close(m);
     TMySQLMonitor::instance().error(message);
     throw EMyError(message, code);
@@ -83,6 +95,7 @@ void TMyConnection::open() {
   mysql_ = m;
   rowsAffected_ = 0;
   lastInsertId_ = 0;
+  noteServerStatus();
   emit connectedChanged(true);
 }
 
@@ -105,7 +118,50 @@ int TMyConnection::serverMajorVersion() const {
 
 quint64 TMyConnection::connectionId() const { return mysql_ ? mysql_thread_id(mysql_) : 0; }
 
+void TMyConnection::noteServerStatus() {
+  if (!mysql_) return;
+  unsigned int status = 0;
+  if (mariadb_get_infov(mysql_, MARIADB_CONNECTION_SERVER_STATUS, &status) != 0) return;
+  serverStatus_ = status;
+  noBackslashEscapes_ = (status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
+}
+
+bool TMyConnection::peerStillThere() const {
+#ifdef Q_OS_UNIX
+  // Nothing is due from the server between statements: an end of stream or an error means the
+  // session is gone; bytes waiting (a "connection killed" notice, or something the TLS layer
+  // holds) are settled by a ping. A ping that fails has sent no statement either.
+  const my_socket fd = mysql_get_socket(mysql_);
+  if (fd == MARIADB_INVALID_SOCKET) return false;
+  char byte = 0;
+  const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+  if (n == 0) return false;
+  return mysql_ping(mysql_) == 0;
+#else
+  return true;
+#endif
+}
+
+void TMyConnection::reopenIfLost(const QString& statement) {
+  if (!mysql_ || peerStillThere()) return;
+  const bool inTransaction = (serverStatus_ & SERVER_STATUS_IN_TRANS) != 0;
+  const QString who = describe();
+  close(false);
+  if (inTransaction) {
+    const QString message = QStringLiteral("The connection %1 was lost with a transaction open; the server has "
+                                           "rolled the transaction back, and the statement was not sent.").arg(who);
+    TMySQLMonitor::instance().error(message);
+    throw EMyError(message, CR_SERVER_GONE_ERROR, statement.isEmpty() ? QString() : MaskPasswords(statement));
+  }
+  TMySQLMonitor::instance().notice(
+      QStringLiteral("Reconnect: the connection %1 had been closed by the server before the next statement was "
+                     "sent; a new connection is opened and the statement is sent on it once.").arg(who));
+  open();
+}
+
 void TMyConnection::sendQuery(const QString& sql) {
+  reopenIfLost(sql);
   open();
   TMySQLMonitor::instance().statement(sql);
   const QByteArray q = sql.toUtf8();
@@ -138,7 +194,9 @@ void TMyConnection::noteStatementDone() {
   if (!mysql_) return;
   rowsAffected_ = static_cast<qint64>(mysql_affected_rows(mysql_));
   lastInsertId_ = mysql_insert_id(mysql_);
+  noteServerStatus();
 }
+
 
 void TMyConnection::drainResults(const QString& statement) {
   while (mysql_ && mysql_more_results(mysql_)) {
@@ -146,7 +204,7 @@ void TMyConnection::drainResults(const QString& statement) {
     if (rc > 0) raiseError(statement);
     if (rc < 0) break;
     if (MYSQL_RES* r = mysql_store_result(mysql_)) mysql_free_result(r);
-    else if (mysql_field_count(mysql_) != 0) raiseError(statement);
+    else if (mysql_field_count(mysql_) != 0 || mysql_errno(mysql_) != 0) raiseError(statement);
     else noteStatementDone();
   }
 }
@@ -155,13 +213,27 @@ void TMyConnection::ExecSQL(const QString& sql) {
   sendQuery(sql);
   MYSQL_RES* r = mysql_store_result(mysql_);
   if (r) mysql_free_result(r);
-  else if (mysql_field_count(mysql_) != 0) raiseError(sql);
+  // A result cut off by a lost connection reads as "no result" with the error on the handle.
+  else if (mysql_field_count(mysql_) != 0 || mysql_errno(mysql_) != 0) raiseError(sql);
   noteStatementDone();
   drainResults(sql);
 }
 
+std::optional<bool> TMyConnection::noBackslashEscapes() const { return noBackslashEscapes_; }
+
 QByteArray TMyConnection::escape(const QByteArray& raw) const {
-  if (!mysql_) return EscapeStandard(raw);
+  if (!mysql_) {
+    // Closed: escaped for the SQL mode the connection had when it was last open. A doubled
+    // quote means the same in both modes; a backslash does not, so without a known mode it
+    // is refused.
+    QByteArray doubled = raw;
+    doubled.replace('\'', "''");
+    if (noBackslashEscapes_) return *noBackslashEscapes_ ? doubled : EscapeStandard(raw);
+    if (raw.contains('\\'))
+      throw EMyError(QStringLiteral("A text with a backslash cannot be written for a connection that has never "
+                                    "been open (its SQL mode is not known)"));
+    return doubled;
+  }
   QByteArray out(raw.size() * 2 + 1, Qt::Uninitialized);
   const unsigned long len = mysql_real_escape_string(mysql_, out.data(), raw.constData(),
                                                      static_cast<unsigned long>(raw.size()));

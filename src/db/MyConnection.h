@@ -21,11 +21,21 @@
 // matched rather than changed rows for UPDATE (an UPDATE that finds its row but changes
 // nothing counts 1). When the server goes away the connection closes itself: connected()
 // turns false and the next statement reopens it.
+//
+// Reconnect once: before a statement is sent, an open connection whose server has closed it
+// meanwhile (killed, restarted, timed out) is noticed without sending anything; a new
+// connection is opened (said so in the history) and the statement is sent on it. A statement
+// that has been sent is never sent again, whatever happens to it. A connection lost with a
+// transaction open is not replaced: the statement fails, as the transaction is gone.
+//
+// A failed connect names the system's reason ("Connection refused"), not the library's number.
 // Every statement, connect, disconnect and error passes through TMySQLMonitor.
 #include "db/MyError.h"
 
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 struct st_mysql;
 
@@ -87,8 +97,13 @@ public:
   void drainResults(const QString& statement);
   // Records affected rows / insert id of the statement just finished.
   void noteStatementDone();
-  // Bytes escaped for the connection's character set and SQL mode (no quotes added).
+  // Bytes escaped for the connection's character set and SQL mode (no quotes added). On a
+  // closed connection: for the SQL mode it had when last open; one never open doubles quotes
+  // and throws EMyError for a text holding a backslash (its meaning depends on the mode).
   QByteArray escape(const QByteArray& raw) const;
+  // Whether the server's NO_BACKSLASH_ESCAPES mode was on at the last statement; nullopt
+  // before the connection was first opened.
+  std::optional<bool> noBackslashEscapes() const;
 
 signals:
   void connectedChanged(bool connected);
@@ -96,6 +111,10 @@ signals:
 private:
   void open();
   void close(bool report);
+  void noteServerStatus();
+  bool peerStillThere() const;
+  // Before a statement is sent: a connection the server has closed is replaced (see above).
+  void reopenIfLost(const QString& statement);
   QString describe() const;  // "user@host:port" for the monitor
 
   st_mysql* mysql_ = nullptr;
@@ -108,4 +127,6 @@ private:
   QString versionOverride_;
   qint64 rowsAffected_ = 0;
   quint64 lastInsertId_ = 0;
+  unsigned int serverStatus_ = 0;
+  std::optional<bool> noBackslashEscapes_;
 };

@@ -72,7 +72,9 @@ void TMyQuery::Open() {
   conn->sendQuery(sql_);
   MYSQL* m = conn->handle();
   res_ = mysql_store_result(m);
-  if (!res_ && mysql_field_count(m) != 0) conn->raiseError(sql_);
+  // A connection lost while the rows arrive leaves no result and a field count of 0, as a
+  // statement without rows does: the error on the handle tells them apart.
+  if (!res_ && (mysql_field_count(m) != 0 || mysql_errno(m) != 0)) conn->raiseError(sql_);
   conn->noteStatementDone();
   rowsAffected_ = conn->rowsAffected();
   if (res_) {
@@ -81,7 +83,12 @@ void TMyQuery::Open() {
     fields_.reserve(n);
     for (unsigned i = 0; i < n; ++i) fields_.push_back(TMyField::fromMySQL(f[i]));
     rows_.reserve(static_cast<size_t>(mysql_num_rows(res_)));
+    // A row read ends with NULL at the end of the rows and on an error alike.
     while (MYSQL_ROW row = mysql_fetch_row(res_)) rows_.push_back(row);
+    if (mysql_errno(m) != 0) {
+      Close();
+      conn->raiseError(sql_);
+    }
   }
   active_ = true;
   try {

@@ -30,3 +30,8 @@ void TMySQLMonitor::disconnectEvent(const QString& text) {
 void TMySQLMonitor::error(const QString& message, const QStringList& secrets) {
   if (listening()) emit event(Kind::Error, QStringLiteral("Error: ") + MaskSecrets(message, secrets));
 }
+
+void TMySQLMonitor::notice(const QString& text) {
+  static const QMetaMethod signal = QMetaMethod::fromSignal(&TMySQLMonitor::event);
+  if (isSignalConnected(signal)) emit event(Kind::Connect, text);
+}

@@ -25,6 +25,9 @@ public:
   void connectEvent(const QString& text);
   void disconnectEvent(const QString& text);
   void error(const QString& message, const QStringList& secrets = {});
+  // Something the user must hear even while the monitor is off (a replaced connection):
+  // given as a Connect event.
+  void notice(const QString& text);
 
 signals:
   // The text as the history log shows it (already masked).

@@ -40,7 +40,7 @@ QByteArray EscapeStandard(const QByteArray& raw) {
 
 QString QuoteValue(const QString& value, TMyConnection* conn) {
   const QByteArray raw = value.toUtf8();
-  const QByteArray escaped = conn && conn->connected() ? conn->escape(raw) : EscapeStandard(raw);
+  const QByteArray escaped = conn ? conn->escape(raw) : EscapeStandard(raw);
   return u'\'' + QString::fromUtf8(escaped) + u'\'';
 }
 

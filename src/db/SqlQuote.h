@@ -16,9 +16,11 @@ class TMyConnection;
 // A name (database, table, column, ...) as a backtick-quoted identifier.
 QString QuoteName(const QString& name);
 
-// A text as a single-quoted literal. On a connected conn it is escaped by the client library
-// for the connection's character set and SQL mode (NO_BACKSLASH_ESCAPES included); otherwise
-// with the standard backslash escapes of \0, \n, \r, \\, ', " and \x1a.
+// A text as a single-quoted literal. With a conn it is escaped for the connection's character
+// set and SQL mode (NO_BACKSLASH_ESCAPES included); a closed conn uses the mode it had when it
+// was last open, and one never opened refuses (EMyError) a text with a backslash (see
+// TMyConnection::escape). Without a conn: the standard backslash escapes of \0, \n, \r,
+// \\, ', " and \x1a.
 QString QuoteValue(const QString& value, TMyConnection* conn = nullptr);
 QString QuoteValue(const char* value, TMyConnection* conn = nullptr);
 // Bytes as a hexadecimal literal X'...': binary values round-trip byte-exact.

@@ -1,5 +1,6 @@
 #include "designer/DesignFiles.h"
 
+#include "app/AtomicFile.h"
 #include "app/Cp1252.h"
 #include "app/IniFile.h"
 #include "app/MemTableStream.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -112,23 +112,24 @@ bool CheckTexts(const TDesign& d, QString* error) {
   return true;
 }
 
-// Writes every file to a temporary first; the files are replaced only when all were written.
+// Writes every file to a temporary first; the files are replaced only when all were written
+// (every byte out, checked before the first one replaces its file).
 bool WriteAll(const QList<QPair<QString, QByteArray>>& files, QString* error) {
-  std::vector<std::unique_ptr<QSaveFile>> open;
+  std::vector<std::unique_ptr<TAtomicFile>> open;
   for (const auto& [path, bytes] : files) {
-    auto file = std::make_unique<QSaveFile>(path);
-    if (QFileInfo(path).isDir() || !file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size()) {
+    auto file = std::make_unique<TAtomicFile>(path);
+    if (QFileInfo(path).isDir() || !file->open() || !file->write(bytes) || !file->finish()) {
       *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
-                                            QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : file->errorString());
-      for (auto& f : open) f->cancelWriting();
+                                            QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : file->reason());
+      for (auto& f : open) f->cancel();
       return false;
     }
     open.push_back(std::move(file));
   }
   for (size_t i = 0; i < open.size(); ++i)
     if (!open[i]->commit()) {
-      *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(files[qsizetype(i)].first), open[i]->errorString());
-      for (size_t j = i + 1; j < open.size(); ++j) open[j]->cancelWriting();
+      *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(files[qsizetype(i)].first), open[i]->reason());
+      for (size_t j = i + 1; j < open.size(); ++j) open[j]->cancel();
       return false;
     }
   return true;

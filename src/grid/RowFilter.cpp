@@ -1,9 +1,10 @@
 #include "grid/RowFilter.h"
 
+#include "app/AtomicFile.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QFile>
 
 #include <algorithm>
@@ -192,11 +193,8 @@ bool TRowFilter::fromJson(const QByteArray& json) {
   return true;
 }
 
-bool TRowFilter::save(const QString& path) const {
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  f.write(toJson());
-  return f.commit();
+bool TRowFilter::save(const QString& path, QString* error) const {
+  return WriteFileAtomically(path, toJson(), error);
 }
 
 bool TRowFilter::load(const QString& path) {

@@ -53,7 +53,8 @@ public:
   // leaves the filter unchanged.
   QByteArray toJson() const;
   bool fromJson(const QByteArray& json);
-  bool save(const QString& path) const;
+  // Written whole or not at all; on failure *error names the file and the reason.
+  bool save(const QString& path, QString* error = nullptr) const;
   bool load(const QString& path);
 
   bool operator==(const TRowFilter&) const = default;

@@ -1,8 +1,8 @@
 #include "grid/TableExport.h"
 
+#include "app/AtomicFile.h"
 #include "grid/XlsWriter.h"
 
-#include <QSaveFile>
 #include <QSet>
 
 namespace {
@@ -175,20 +175,16 @@ void WriteText(QIODevice& device, const TExportSource& source) {
 bool ExportToFile(TExportFormat format, const QString& path, const TExportSource& source,
                   const QString& title, QString* error) {
   if (format == TExportFormat::Excel) return TXlsWriter::write(path, source, title, error);
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) {
-    if (error) *error = f.errorString();
-    return false;
+  TAtomicFile f(path);
+  if (f.open()) {
+    switch (format) {
+      case TExportFormat::Html: WriteHtml(f.device(), source, title); break;
+      case TExportFormat::Xml: WriteXml(f.device(), source, title); break;
+      case TExportFormat::Text: WriteText(f.device(), source); break;
+      case TExportFormat::Excel: break;
+    }
+    if (f.commit()) return true;
   }
-  switch (format) {
-    case TExportFormat::Html: WriteHtml(f, source, title); break;
-    case TExportFormat::Xml: WriteXml(f, source, title); break;
-    case TExportFormat::Text: WriteText(f, source); break;
-    case TExportFormat::Excel: break;
-  }
-  if (!f.commit()) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  return true;
+  if (error) *error = f.errorText();
+  return false;
 }

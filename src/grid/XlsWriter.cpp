@@ -1,7 +1,8 @@
 #include "grid/XlsWriter.h"
 
+#include "app/AtomicFile.h"
+
 #include <QHash>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <vector>
@@ -457,10 +458,5 @@ bool TXlsWriter::write(const QString& path, const TExportSource& source, const Q
     return false;
   }
   const QByteArray doc = compoundDocument(workbookStream(source, sheetName), QStringLiteral("Workbook"));
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(doc) != doc.size() || !f.commit()) {
-    if (error) *error = f.errorString();
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(path, doc, error);
 }

@@ -1,6 +1,7 @@
 // Places where later parts of the program plug into the main window.
 #include "mainwindow/frmMain.h"
 
+#include "app/Prompt.h"
 #include "commands/ui/DatabaseCommandBindings.h"
 #include "commands/ui/frmCreateAllDatabases.h"
 #include "compare/ui/frmCompare.h"
@@ -29,7 +30,10 @@ void TfrmMain::TreeDblClick(TTreeItem* item) { ::TreeDblClick(state_, item); }
 
 // The inactivity table "Hide.bin": loaded before the settings at start, saved at shut-down.
 void TfrmMain::LoadHideTable() { ::LoadHideTable(state_.mdTableShow); }
-void TfrmMain::SaveHideTable() { ::SaveHideTable(state_.mdTableShow); }
+void TfrmMain::SaveHideTable() {
+  QString error;
+  if (!::SaveHideTable(state_.mdTableShow, &error)) ShowError(error);
+}
 
 // The hidden structure popup shown over table items, together with the rest of the tree's
 // interaction: the shared context menu with its entries, Enter and F2, the hidden-mode keys,

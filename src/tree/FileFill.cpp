@@ -4,6 +4,7 @@
 //   SQL object  <SQLFolder>/<server>.<database>.sql.<name>.sql
 //   report      <ReportsFolder>/<server>.<database>.reports.<name>.rpt (and .sql, .sqlafter,
 //               .fr3, .param beside it)
+#include "app/Paths.h"
 #include "tree/MainState.h"
 #include "app/Paths.h"
 #include "app/Settings.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <stdexcept>
 
 namespace {
@@ -27,13 +29,24 @@ std::vector<std::pair<QString, QString>> ObjectFiles(const QString& folder, cons
                                                      const QString& extension) {
   std::vector<std::pair<QString, QString>> out;
   if (folder.isEmpty() || treePath.isEmpty()) return out;
-  const QString prefix = treePath + QLatin1Char('.');
+  // Names with "%", "/" or "\\" are encoded in file names (EncodeFileNamePart); a file written
+  // before that, under the plain name, is still found when the plain name can be a file name.
+  QStringList prefixes{EncodeFileNamePart(treePath) + QLatin1Char('.')};
+  if (prefixes.first() != treePath + QLatin1Char('.') && !treePath.contains(QLatin1Char('/')) &&
+      !treePath.contains(QLatin1Char('\\')))
+    prefixes << treePath + QLatin1Char('.');
   const QString suffix = QLatin1Char('.') + extension;
   const QStringList files =
       QDir(folder).entryList({QStringLiteral("*") + suffix}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-  for (const QString& file : files) {
-    if (!file.startsWith(prefix) || !file.endsWith(suffix) || file.size() <= prefix.size() + suffix.size()) continue;
-    out.emplace_back(file, file.mid(prefix.size(), file.size() - prefix.size() - suffix.size()));
+  QSet<QString> names;
+  for (const QString& prefix : prefixes) {
+    for (const QString& file : files) {
+      if (!file.startsWith(prefix) || !file.endsWith(suffix) || file.size() <= prefix.size() + suffix.size()) continue;
+      const QString name = file.mid(prefix.size(), file.size() - prefix.size() - suffix.size());
+      if (names.contains(name)) continue;  // the encoded file first
+      names.insert(name);
+      out.emplace_back(file, name);
+    }
   }
   return out;
 }
@@ -64,7 +77,10 @@ bool FillSqlObjects(TMainState& state, TTreeItem* sqlItem) {
     try {
       auto node = std::make_unique<TSQLNode>();
       node->Name = name;
-      node->SqlList = ReadLines(sqlFolder + file);
+      // A file that cannot be shown as it is stays listed, and says why when it is opened.
+      const TTextFileLines read = ReadTextFileLines(sqlFolder + file);
+      node->SqlList = read.lines;
+      node->LoadProblem = read.problem;
       node->TreePath = ObjectPath(sqlItem, QStringLiteral("TSQLNode"), name);
       tree.addChild(sqlItem, name, std::move(node), ImgSqlObject);
     } catch (...) {

@@ -1,13 +1,14 @@
 #include "tree/HideTable.h"
 
+#include "app/AtomicFile.h"
 #include "app/Paths.h"
 #include "app/Settings.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -116,24 +117,20 @@ bool THideTable::loadFile(const QString& fileName) {
   return true;
 }
 
-bool THideTable::saveFile(const QString& fileName) const {
+bool THideTable::saveFile(const QString& fileName, QString* error) const {
   // A file the user made read-only (no write bit, or not writable for us) is left alone: a
   // rename would replace it regardless.
   const QFileInfo existing(fileName);
   constexpr auto kAnyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-  if (existing.exists() && (!existing.isWritable() || !(existing.permissions() & kAnyWrite))) return false;
-
-  // Written aside and put in place in one step when complete: there is always either the old
-  // file or the new one.
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = encode();
-  if (file.write(bytes) != bytes.size()) return false;
-  return file.commit();
+  if (existing.exists() && (!existing.isWritable() || !(existing.permissions() & kAnyWrite))) {
+    if (error) *error = QStringLiteral("Can't write the file \"%1\": it is read-only").arg(QDir::toNativeSeparators(fileName));
+    return false;
+  }
+  return WriteFileAtomically(fileName, encode(), error);
 }
 
 QString HideFilePath() { return ProgramFolder() + QStringLiteral("Hide.bin"); }
 
 void LoadHideTable(THideTable& table) { table.loadFile(HideFilePath()); }
 
-void SaveHideTable(const THideTable& table) { table.saveFile(HideFilePath()); }
+bool SaveHideTable(const THideTable& table, QString* error) { return table.saveFile(HideFilePath(), error); }

@@ -57,8 +57,9 @@ public:
   // The table from a file in the format above; false (and an empty table) when the file is
   // missing, unreadable or malformed.
   bool loadFile(const QString& fileName);
-  // Writes fileName + ".tmp" and renames it over fileName; false when nothing was replaced.
-  bool saveFile(const QString& fileName) const;
+  // Writes the whole file aside and puts it in place of fileName; false when nothing was
+  // replaced (the old file is whole), with the file and the reason in *error.
+  bool saveFile(const QString& fileName, QString* error = nullptr) const;
 
   // The encoding on its own (tests, and the two file operations above).
   QByteArray encode() const;
@@ -75,5 +76,6 @@ private:
 QString HideFilePath();
 // At start-up, before the settings are read: the table from "Hide.bin" (empty without it).
 void LoadHideTable(THideTable& table);
-// At shut-down: the table to "Hide.bin"; every failure is silent.
-void SaveHideTable(const THideTable& table);
+// At shut-down: the table to "Hide.bin"; false with the file and the reason in *error when it
+// could not be written (the old file stays whole).
+bool SaveHideTable(const THideTable& table, QString* error = nullptr);

@@ -44,6 +44,9 @@ public:
   double VersionNum = 0;  // the integer before the first "." of VersionStr
   bool Compresion = false;
   bool HasForceNode = false;
+  // What the registration key held when this run last read or wrote it (RegistrationStamp):
+  // another running copy of the program that changed or removed it meanwhile is noticed.
+  QString RegStamp;
 };
 
 class TDatabaseNode : public TNode {
@@ -120,6 +123,7 @@ class TSQLNode : public TNode {
 public:
   QString Name;
   QStringList SqlList;      // the object's lines
+  QString LoadProblem;      // why the file could not be read (the object is not opened); "" when it was
   bool SQLShown = false;
   QString TreePath;
   bool InitDone = false;

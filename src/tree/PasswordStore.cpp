@@ -2,6 +2,8 @@
 
 #include "app/Prompt.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
@@ -43,10 +45,43 @@ TKeyringStatus statusOf(QKeychain::Error error) {
   }
 }
 
+// While the program waits for the keyring, the user's clicks and keys must not run commands
+// (one could remove the very server whose password is being read). Input from the window
+// system waits until the keyring has answered (ExcludeUserInputEvents); input events sent in
+// any other way meanwhile are dropped.
+class TUserInputBlock : public QObject {
+public:
+  TUserInputBlock() { QCoreApplication::instance()->installEventFilter(this); }
+  ~TUserInputBlock() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::ContextMenu:
+      case QEvent::Drop:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
 // Starts the job and waits for it to finish.
 TKeyringStatus run(QKeychain::Job& job) {
   job.setAutoDelete(false);
   job.setInsecureFallback(false);
+  TUserInputBlock block;
   QEventLoop loop;
   bool finished = false;
   QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
@@ -55,7 +90,7 @@ TKeyringStatus run(QKeychain::Job& job) {
   });
   QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
   job.start();
-  if (!finished) loop.exec();
+  if (!finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
   if (!finished) return TKeyringStatus::Unavailable;
   return statusOf(job.error());
 }

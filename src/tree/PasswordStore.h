@@ -1,7 +1,8 @@
 #pragma once
 // Remembered server passwords in the system keyring (the Secret Service on Linux, through
 // QtKeychain). Every call waits for the keyring's answer in a local event loop, so callers
-// use it like a plain function. Where no keyring can be reached (also where the user has no
+// use it like a plain function; the user's input waits meanwhile (no command can run and pull
+// the caller's objects away). Where no keyring can be reached (also where the user has no
 // D-Bus session to reach it over) the calls report Unavailable and the caller falls back to the
 // scrambled value in the settings store.
 #include <QString>

@@ -1,4 +1,5 @@
 // Connecting a server and listing its databases; opening a database with its six folders.
+#include "app/Options.h"
 #include "tree/MainState.h"
 #include "app/Prompt.h"
 #include "db/MyConnection.h"
@@ -24,8 +25,13 @@ bool AskPassword(TServerNode& server) {
   const TTextInputResult answer = prompter().inputText(request);
   if (!answer.accepted) return false;
   server.HostPass = answer.value;
-  if (!server.HostRegNumber.isEmpty())
+  // The registration is written only while it is still the one this run read: another
+  // running copy may have removed it or put a new server under its number.
+  if (!server.HostRegNumber.isEmpty() && !RegistrationChangedElsewhere(server)) {
     WriteServerCredentials(server.HostRegNumber, server.HostUser, server.HostPass, answer.remember);
+    server.RegStamp = RegistrationStamp(server.HostRegNumber);
+  }
+  ReportSettingsSaveProblem();
   return true;
 }
 

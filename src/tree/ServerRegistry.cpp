@@ -1,5 +1,6 @@
 #include "tree/ServerRegistry.h"
 
+#include "app/Options.h"
 #include "tree/MainState.h"
 #include "app/Prompt.h"
 #include "app/SettingsStore.h"
@@ -11,6 +12,8 @@
 #include "tree/TreeFill.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeOps.h"
+
+#include <QUuid>
 
 #include <algorithm>
 
@@ -24,6 +27,7 @@ const QString kHostPass = QStringLiteral("HostPass");
 const QString kRememberPass = QStringLiteral("RememberPass");
 const QString kCompress = QStringLiteral("Compress");
 const QString kPassInKeyring = QStringLiteral("PassInKeyring");
+const QString kRegId = QStringLiteral("RegId");
 
 QString PortOrDefault(const QString& port) { return port.isEmpty() ? QStringLiteral("3306") : port; }
 
@@ -162,6 +166,31 @@ void DeleteServerRegistration(const QString& keyPath) {
   TPasswordStore::remove(keyPath);
 }
 
+QString RegistrationStamp(const QString& keyPath) {
+  TRegistry reg;
+  if (!reg.KeyExists(keyPath) || !reg.OpenKey(keyPath, false)) return {};
+  QStringList parts;
+  for (const QString& name : reg.GetValueNames()) {
+    if (reg.GetDataType(name) == TRegDataType::Integer)
+      parts << name + QStringLiteral("=i:") + QString::number(reg.ReadInteger(name));
+    else
+      parts << name + QStringLiteral("=s:") + reg.ReadString(name);
+  }
+  parts.sort();
+  return QStringLiteral("key\n") + parts.join(u'\n');
+}
+
+bool RegistrationChangedElsewhere(const TServerNode& node) {
+  return !node.HostRegNumber.isEmpty() && RegistrationStamp(node.HostRegNumber) != node.RegStamp;
+}
+
+void ReportChangedElsewhere(TTreeModel& model, QString serverName) {
+  ShowMessage(QStringLiteral("The server [") + serverName +
+              QStringLiteral("] was changed or removed by another running copy of the program. Nothing was "
+                             "changed here; the server list is loaded again."));
+  LoadServerItems(model);
+}
+
 bool LoadServerItems(TTreeModel& model) {
   model.deleteChildren(model.root());
   QStringList names;
@@ -182,6 +211,7 @@ bool LoadServerItems(TTreeModel& model) {
     auto node = std::make_unique<TServerNode>();
     ApplyServerValues(*node, v);
     node->HostRegNumber = ServerKeyPath(name);
+    node->RegStamp = RegistrationStamp(node->HostRegNumber);
     node->InitDone = false;
     model.addChild(model.root(), v.HostName, std::move(node), ImgServer);
   }
@@ -206,9 +236,10 @@ TAddServerResult AddServerRegistration(const TTreeModel& model, const TServerVal
   const QString path = ServerKeyPath(NextServerKeyName(names));
   {
     TRegistry reg;
-    reg.CreateKey(path);
+    if (reg.OpenKey(path, true)) reg.WriteString(kRegId, QUuid::createUuid().toString(QUuid::WithoutBraces));
   }
   WriteServerRegistration(path, values);
+  ReportSettingsSaveProblem();
   if (keyPath) *keyPath = path;
   return TAddServerResult::Added;
 }
@@ -220,7 +251,13 @@ bool RemoveServer(TTreeModel& model, TTreeItem* serverItem) {
                QStringLiteral("]! This action will REALLY remove the server from the tree!!") +
                QStringLiteral("\r\n\r\nAre you sure?")))
     return false;
+  // Checked after the question: the other copy may have acted while it was open.
+  if (RegistrationChangedElsewhere(*server)) {
+    ReportChangedElsewhere(model, server->HostName);
+    return false;
+  }
   DeleteServerRegistration(server->HostRegNumber);
+  ReportSettingsSaveProblem();
   model.deleteItem(serverItem);
   return true;
 }
@@ -233,8 +270,14 @@ TEditServerResult EditServerProperties(TMainState& state, TTreeItem* serverItem,
   if (!Confirm(QStringLiteral("You have changed the server properties! This will close all open databases, "
                               "tables and SQL objects on that server!!\r\n\r\nAre you sure?")))
     return TEditServerResult::Refused;
+  if (RegistrationChangedElsewhere(*server)) {
+    ReportChangedElsewhere(state.tree(), server->HostName);
+    return TEditServerResult::ChangedElsewhere;
+  }
 
   WriteServerRegistration(server->HostRegNumber, values);
+  server->RegStamp = RegistrationStamp(server->HostRegNumber);
+  ReportSettingsSaveProblem();
   ApplyServerValues(*server, values);
   if (serverItem->childCount() == 0) return TEditServerResult::Saved;
 

@@ -69,6 +69,18 @@ bool WriteServerCredentials(const QString& keyPath, const QString& user, const Q
 // Deletes the registration key with its values and its keyring entry.
 void DeleteServerRegistration(const QString& keyPath);
 
+// Every value the registration key holds, as one text ("" when the key is missing). Each
+// registration carries an identity of its own (RegId, a random unique id written when it is
+// added), so a key number that another running copy of the program freed and used again for
+// a new registration never reads as the old one.
+QString RegistrationStamp(const QString& keyPath);
+// True when the registration of the node was changed or removed since this run read or wrote
+// it (by another running copy of the program).
+bool RegistrationChangedElsewhere(const TServerNode& node);
+// "Remove server" and "Properties" on a registration that another running copy changed: the
+// user is told, nothing is written, and the server items are loaded again.
+void ReportChangedElsewhere(TTreeModel& model, QString serverName);
+
 // Rebuilds the server items under the root from the registrations: every item below the root
 // is deleted, then one server item (image 6) is added per registration in the order the store
 // lists them. A name used twice is reported ("Server name is not unique [...]! This may cause
@@ -85,10 +97,11 @@ TAddServerResult AddServerRegistration(const TTreeModel& model, const TServerVal
 
 // "Remove server" on a server item: asks when confirmations are on, then deletes the
 // registration and the item with everything below it. False when the user said No or the
-// item is not a server.
+// item is not a server, or when another running copy changed the registration meanwhile
+// (ReportChangedElsewhere).
 bool RemoveServer(TTreeModel& model, TTreeItem* serverItem);
 
-enum class TEditServerResult { Unchanged, Refused, Saved };
+enum class TEditServerResult { Unchanged, Refused, Saved, ChangedElsewhere };
 // "Properties" after the dialog was accepted with values: nothing when all seven values are
 // unchanged; asks when confirmations are on; writes the registration and copies the values
 // into the node (the caption stays until the next reload). When the item has children: the

@@ -1,5 +1,7 @@
 #include "app/IniFile.h"
 
+#include "app/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -104,4 +106,12 @@ TEST(IniFile, LoadAndSaveFiles) {
   EXPECT_EQ(back.value("s", "K"), "v");
   EXPECT_FALSE(ini.save(dir.filePath("no/such/folder/x.ini"), &error));
   EXPECT_FALSE(error.isEmpty());
+  // A full disk leaves the file as it was.
+  ini.setValue("S", "k", "changed");
+  SetAtomicWriteFailureForTests("No space left on device");
+  EXPECT_FALSE(ini.save(path, &error));
+  SetAtomicWriteFailureForTests({});
+  EXPECT_TRUE(error.endsWith("No space left on device"));
+  ASSERT_TRUE(back.load(path));
+  EXPECT_EQ(back.value("S", "k"), "v");
 }

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -224,9 +225,10 @@ TEST(WorkingFolders, TheDataFolderIsMadeWithEveryMissingParent) {
   EXPECT_FALSE(CreateFolderPath(""));
 }
 
-TEST(WorkingFolders, TheProgramFolderIsTheProgramsOwnWhenWritable) {
+TEST(WorkingFolders, TheProgramFolderIsNotTheBuildTree) {
   SetProgramFolderForTests({});
-  EXPECT_EQ(ProgramFolder(), QCoreApplication::applicationDirPath() + "/");  // the build tree
+  EXPECT_NE(ProgramFolder(), QCoreApplication::applicationDirPath() + "/");
+  EXPECT_EQ(ProgramFolder(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trellisa/");
 }
 
 TEST(WorkingFolders, FolderOfFile) {

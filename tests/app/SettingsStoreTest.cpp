@@ -215,6 +215,7 @@ TEST(SettingsStore, AFileThatCannotBeUnderstoodReadsEmptyAndIsKeptBeforeBeingRep
       {"garbage", QByteArray("{\"format\": \"Trellisa settings\", \"keys\": [ {\"na")},
       {"other json", QByteArray("[1, 2, 3]")},
       {"foreign object", QByteArray("{\"keys\": []}")},
+      {"empty (cut short by a full disk)", QByteArray()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -222,6 +223,7 @@ TEST(SettingsStore, AFileThatCannotBeUnderstoodReadsEmptyAndIsKeptBeforeBeingRep
     writeFile(tmp.storeFile(), c.bytes);
     TRegistry reg;
     EXPECT_FALSE(reg.KeyExists("\\Software"));
+    EXPECT_TRUE(TRegistry::TakeLoadProblem().contains("is damaged"));
     ASSERT_TRUE(reg.OpenKey(kKey, true));
     EXPECT_TRUE(reg.WriteInteger("Idiotic", 1));
     EXPECT_EQ(readFile(tmp.storeFile() + ".corrupt"), c.bytes);

@@ -1,6 +1,7 @@
 // Opening, closing and failing connections; statements and their errors.
 #include "DbTestUtil.h"
 #include "db/MyQuery.h"
+#include "support/ConnectionKiller.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -122,8 +123,8 @@ TEST(Connection, ClosedPortFailsAtOnceWithTheSystemsText) {
   c.setPort(closedLocalPort());
   const EMyError e = connectError(c);
   EXPECT_EQ(e.code(), 2002);
-  EXPECT_TRUE(e.message().startsWith("Can't connect to server on '127.0.0.1'"))
-      << e.message().toStdString();
+  // The system's reason, not the client library's number.
+  EXPECT_EQ(e.message(), "Can't connect to server on '127.0.0.1' (Connection refused)");
   EXPECT_FALSE(c.connected());
 }
 
@@ -183,21 +184,86 @@ TEST(Connection, RefusedStatementCarriesTheServersTextAndCode) {
   c.ExecSQL("select 1");
 }
 
-TEST(Connection, KilledBetweenStatementsFailsClearlyThenReopens) {
+TEST(Connection, KilledBetweenStatementsIsReplacedOnceAndSaysSo) {
+  TMyConnection c;
+  pointAtTestServer(c, "mysql");
+  c.setConnected(true);
+  const quint64 first = c.connectionId();
+  ConnectionKiller::killNow(first);
+  MonitorRecorder rec;
+  TMyQuery q(&c);
+  q.Open("select database()");  // not sent on the dead connection: sent once on a new one
+  EXPECT_EQ(q.cellText(0, 0), "mysql");
+  EXPECT_TRUE(c.connected());
+  EXPECT_NE(c.connectionId(), first);
+  const QStringList notes = rec.texts(TMySQLMonitor::Kind::Connect);
+  ASSERT_FALSE(notes.isEmpty());
+  EXPECT_TRUE(notes.first().startsWith("Reconnect: ")) << notes.first().toStdString();
+  EXPECT_TRUE(rec.texts(TMySQLMonitor::Kind::Error).isEmpty());
+  EXPECT_EQ(rec.texts(TMySQLMonitor::Kind::Statement), QStringList{"select database()"});
+
+  // The same while the monitor is off (the SQL window's runs): the note still reaches the log.
+  ConnectionKiller::killNow(c.connectionId());
+  {
+    TMonitorOff off;
+    c.ExecSQL("do 1");
+  }
+  EXPECT_EQ(rec.texts(TMySQLMonitor::Kind::Connect).filter("Reconnect: ").size(), 2);
+}
+
+TEST(Connection, KilledWithATransactionOpenIsNotReplaced) {
+  TestServer::get().freshDatabase("conn_tx");
+  TestServer::get().exec("create table t (id int) engine=InnoDB", "conn_tx");
+  TMyConnection c;
+  pointAtTestServer(c, "conn_tx");
+  c.ExecSQL("start transaction");
+  c.ExecSQL("insert into t values (1)");
+  ConnectionKiller::killNow(c.connectionId());
+  try {
+    c.ExecSQL("insert into t values (2)");
+    FAIL() << "a statement went on after its transaction was lost";
+  } catch (const EMyError& e) {
+    EXPECT_TRUE(e.message().contains("transaction")) << e.message().toStdString();
+  }
+  EXPECT_FALSE(c.connected());
+  EXPECT_EQ(TestServer::get().value("select count(*) from conn_tx.t"), "0");
+}
+
+TEST(Connection, AStatementThatMayHaveRunIsNeverSentAgain) {
+  TestServer::get().freshDatabase("conn_once");
+  TestServer::get().exec({"create table t (id int)",
+                          "create procedure p() begin insert into t values (1); do sleep(30); end"},
+                         "conn_once");
+  TMyConnection c;
+  pointAtTestServer(c, "conn_once");
+  c.setConnected(true);
+  MonitorRecorder rec;
+  {
+    ConnectionKiller killer(c.connectionId());
+    EXPECT_THROW(c.ExecSQL("call p()"), EMyError);
+  }
+  EXPECT_FALSE(c.connected());
+  EXPECT_TRUE(rec.texts(TMySQLMonitor::Kind::Connect).filter("Reconnect: ").isEmpty());
+  EXPECT_EQ(TestServer::get().value("select count(*) from conn_once.t"), "1");
+}
+
+TEST(Connection, ALostConnectionInTheMiddleOfTheRowsIsAnError) {
   TMyConnection c;
   pointAtTestServer(c);
   c.setConnected(true);
-  TestServer::get().exec(QStringLiteral("KILL %1").arg(c.connectionId()));
-  try {
-    c.ExecSQL("select 1");
-    FAIL() << "no error on a killed connection";
-  } catch (const EMyError& e) {
-    EXPECT_NE(e.code(), 0);
-    EXPECT_FALSE(e.message().isEmpty());
+  TMyQuery q(&c);
+  {
+    ConnectionKiller killer(c.connectionId());
+    EXPECT_THROW(q.Open("select seq, if(seq = 50000, sleep(30), 0) from mysql.seq_1_to_100000"), EMyError);
   }
-  EXPECT_FALSE(c.connected());
-  c.ExecSQL("select 1");  // the next statement opens a new connection
-  EXPECT_TRUE(c.connected());
+  EXPECT_FALSE(q.active());
+  EXPECT_EQ(q.rowCount(), 0);
+  // The same through ExecSQL, which reads and drops a result.
+  c.setConnected(true);
+  {
+    ConnectionKiller killer(c.connectionId());
+    EXPECT_THROW(c.ExecSQL("select seq, if(seq = 50000, sleep(30), 0) from mysql.seq_1_to_100000"), EMyError);
+  }
 }
 
 TEST(Connection, ServerGoneInTheMiddleOfAQuery) {

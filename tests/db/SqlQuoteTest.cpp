@@ -118,3 +118,26 @@ TEST(QuoteValue, RoundTripsThroughTheServer) {
     EXPECT_EQ(like.cellText(0, 1), "0") << mode;
   }
 }
+
+TEST(QuoteValue, AClosedConnectionEscapesForTheModeItLastHad) {
+  const QString text = "back\\slash 'quoted'";
+  TMyConnection never;
+  EXPECT_EQ(QuoteValue("O'Brien", &never), "'O''Brien'");  // the same in both modes
+  EXPECT_THROW(QuoteValue(text, &never), EMyError);         // a backslash is not
+
+  for (const char* mode : {"", "NO_BACKSLASH_ESCAPES"}) {
+    TMyConnection c;
+    pointAtTestServer(c);
+    c.setConnected(true);
+    c.ExecSQL(QStringLiteral("SET SESSION sql_mode = '%1'").arg(mode));
+    c.setConnected(false);
+    const QString literal = QuoteValue(text, &c);
+    // Sent where that mode holds, the literal reads back as the text.
+    TMyConnection check;
+    pointAtTestServer(check);
+    check.ExecSQL(QStringLiteral("SET SESSION sql_mode = '%1'").arg(mode));
+    TMyQuery q(&check);
+    q.Open("SELECT " + literal);
+    EXPECT_EQ(q.cellText(0, 0), text) << mode << " " << literal.toStdString();
+  }
+}

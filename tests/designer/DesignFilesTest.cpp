@@ -1,4 +1,6 @@
 #include "designer/DesignFiles.h"
+
+#include "app/AtomicFile.h"
 #include "designer/DesignPasswords.h"
 
 #include "app/MemTableStream.h"
@@ -260,6 +262,14 @@ TEST_F(DesignFilesTest, OneUnwritableFileChangesNone) {
   EXPECT_FALSE(SaveDesign(d, folder + "shop", &error));
   EXPECT_EQ(error, QDir::toNativeSeparators(folder + "shop.table.localhost.shop.items.dbt") + ": it is a folder");
   EXPECT_EQ(Snapshot(folder), before);  // no temporaries left either
+
+  // A full disk when the last bytes go out changes none either.
+  QDir(folder).rmdir("shop.table.localhost.shop.items.dbt");
+  SetAtomicWriteFailureForTests("No space left on device");
+  EXPECT_FALSE(SaveDesign(d, folder + "shop", &error));
+  SetAtomicWriteFailureForTests({});
+  EXPECT_TRUE(error.endsWith(": No space left on device")) << error.toStdString();
+  EXPECT_EQ(Snapshot(folder), before);
 }
 
 TEST_F(DesignFilesTest, TextsTheFilesCannotCarryAreRefusedBeforeWriting) {

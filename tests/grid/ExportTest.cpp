@@ -1,6 +1,8 @@
 // The exporters of the data window: each file is read back (the workbook by a real .xls
 // reader, the XML by an XML parser).
 #include "support/XlsReader.h"
+#include "app/AtomicFile.h"
+#include "grid/RowFilter.h"
 #include "grid/TableExport.h"
 #include "grid/XlsWriter.h"
 
@@ -195,4 +197,34 @@ TEST(ExportToFile, WritesEachFormatAndReportsAnUnwritablePath) {
   EXPECT_FALSE(ExportToFile(TExportFormat::Text, dir.filePath("no/such/folder/x.txt"), oddTable(), "t", &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_FALSE(ExportToFile(TExportFormat::Excel, dir.filePath("no/such/folder/x.xls"), oddTable(), "t", &error));
+}
+
+TEST(ExportToFile, AFullDiskKeepsTheFileThatWasThereAndSaysWhy) {
+  QTemporaryDir dir;
+  for (TExportFormat f : {TExportFormat::Excel, TExportFormat::Html, TExportFormat::Xml, TExportFormat::Text}) {
+    const QString path = dir.filePath("old." + ExportDialogSetup(f).defaultExt);
+    {
+      QFile old(path);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("the user's file");
+    }
+    SetAtomicWriteFailureForTests("No space left on device");
+    QString error;
+    EXPECT_FALSE(ExportToFile(f, path, oddTable(), "t", &error));
+    SetAtomicWriteFailureForTests({});
+    EXPECT_EQ(error, "Can't write the file \"" + path + "\": No space left on device");
+    EXPECT_EQ(readAll(path), "the user's file");
+  }
+  // The grid's filter file goes the same way.
+  const QString filterPath = dir.filePath("t.filter");
+  ASSERT_TRUE(TRowFilter().save(filterPath));
+  const QString before = readAll(filterPath);
+  TRowFilter filter;
+  filter.setCondition({"name", TFilterOp::IsEmpty, {}, {}});
+  SetAtomicWriteFailureForTests("No space left on device");
+  QString error;
+  EXPECT_FALSE(filter.save(filterPath, &error));
+  SetAtomicWriteFailureForTests({});
+  EXPECT_TRUE(error.endsWith("No space left on device"));
+  EXPECT_EQ(readAll(filterPath), before);
 }

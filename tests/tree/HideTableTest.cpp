@@ -3,6 +3,8 @@
 #include "support/TempSettings.h"
 #include "tree/HideTable.h"
 
+#include "app/AtomicFile.h"
+
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
@@ -153,5 +155,13 @@ TEST(HideTable, SaveReplacesTheFileAndAFailedSaveKeepsIt) {
   ASSERT_TRUE(QDir().mkpath(taken + "/inside"));
   EXPECT_FALSE(first.saveFile(taken));
   EXPECT_TRUE(QFileInfo(taken + "/inside").isDir());
+
+  // The disk is full when the last bytes go out: the old file stays whole and the failure
+  // names the file and the reason.
+  SetAtomicWriteFailureForTests("No space left on device");
+  QString error;
+  EXPECT_FALSE(SaveHideTable(first, &error));
+  SetAtomicWriteFailureForTests({});
   EXPECT_EQ(ReadAll(file), second.encode());
+  EXPECT_EQ(error, "Can't write the file \"" + file + "\": No space left on device");
 }

@@ -6,7 +6,10 @@
 #include "tree/ServerRegistry.h"
 #include "tree/TreeModel.h"
 
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -113,4 +116,30 @@ TEST_F(RegistryFixture, WithoutASessionBusTheKeyringIsNotReached) {
   EXPECT_EQ(reg.ReadString("HostPass"), ScrambleText("pw"));
   EXPECT_FALSE(reg.ReadBool("PassInKeyring"));
   EXPECT_EQ(prompter.messages().size(), 1);
+}
+
+TEST_F(KeyringTest, TheUsersClicksDoNothingWhileTheKeyringAnswers) {
+  QPushButton removeServer("Remove server");
+  removeServer.resize(120, 30);
+  removeServer.show();
+  int clicks = 0;
+  QObject::connect(&removeServer, &QPushButton::clicked, [&] { ++clicks; });
+  bool duringTheWait = false;
+  auto click = [&] {
+    const QPointF at(10, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, at, removeServer.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, at, removeServer.mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(&removeServer, &press);
+    QCoreApplication::sendEvent(&removeServer, &release);
+  };
+  QTimer::singleShot(0, [&] {
+    duringTheWait = true;
+    click();
+  });
+  QString password;
+  TPasswordStore::read("\\no\\such\\registration", &password);
+  ASSERT_TRUE(duringTheWait) << "the keyring answered without waiting";
+  EXPECT_EQ(clicks, 0);
+  click();  // afterwards the button works again
+  EXPECT_EQ(clicks, 1);
 }

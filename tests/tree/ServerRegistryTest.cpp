@@ -1,5 +1,6 @@
 #include "RegistryFixture.h"
 
+#include "app/AtomicFile.h"
 #include "tree/MainState.h"
 #include "app/WindowHost.h"
 #include "db/MyConnection.h"
@@ -8,6 +9,8 @@
 #include "tree/Scramble.h"
 #include "tree/ServerRegistry.h"
 #include "tree/TreeModel.h"
+
+#include <QFile>
 
 namespace {
 
@@ -93,6 +96,23 @@ TEST_F(ServerRegistryTest, FirstRegistrationIsNumberOneWithEveryValue) {
   EXPECT_FALSE(reg.ReadBool("RememberPass"));
   EXPECT_TRUE(reg.ReadBool("Compress"));
   EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+TEST_F(ServerRegistryTest, AFullDiskKeepsTheStoreFileAndTellsTheUserOnce) {
+  TTreeModel model;
+  ASSERT_EQ(AddServerRegistration(model, Values("A")), TAddServerResult::Added);
+  QFile file(settings.storeFile());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  SetAtomicWriteFailureForTests("No space left on device");
+  ASSERT_EQ(AddServerRegistration(model, Values("B")), TAddServerResult::Added);
+  SetAtomicWriteFailureForTests({});
+  ASSERT_EQ(prompter.messages().size(), 1);
+  EXPECT_TRUE(prompter.lastMessage().startsWith("Can't write the file \"" + settings.storeFile() +
+                                                "\": No space left on device"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_F(ServerRegistryTest, NextNumberFollowsTheHighest) {
@@ -254,6 +274,48 @@ TEST_F(ServerRegistryTest, RemoveServerAsksOnlyWithConfirmationsOn) {
   EXPECT_TRUE(prompter.questions().isEmpty());
   EXPECT_EQ(Captions(model), QStringList{"B"});
   EXPECT_EQ(ServerKeys(), QStringList{"00002"});
+}
+
+TEST_F(ServerRegistryTest, TwoRunningCopiesNeverRemoveEachOthersRegistrations) {
+  // Two copies of the program over one store, each with its own list of servers.
+  TMainState a, b;
+  TTreeModel& copyA = a.tree();
+  TTreeModel& copyB = b.tree();
+  ASSERT_EQ(AddServerRegistration(copyA, Values("Old")), TAddServerResult::Added);
+  ASSERT_TRUE(LoadServerItems(copyA));
+  ASSERT_TRUE(LoadServerItems(copyB));
+
+  // A removes the server and adds a new one, which takes the freed number.
+  ASSERT_TRUE(RemoveServer(copyA, copyA.root()->child(0)));
+  ASSERT_EQ(AddServerRegistration(copyA, Values("New")), TAddServerResult::Added);
+  ASSERT_EQ(ServerKeys(), QStringList{"00001"});
+
+  // B, still showing the old server under that number, removes it: A's new server stays,
+  // and B is told and shows the list as it is now.
+  EXPECT_FALSE(RemoveServer(copyB, copyB.root()->child(0)));
+  EXPECT_EQ(StoredString("00001", "HostName"), "New");
+  ASSERT_EQ(prompter.messages().size(), 1);
+  EXPECT_EQ(prompter.lastMessage(), "The server [Old] was changed or removed by another running copy of the "
+                                    "program. Nothing was changed here; the server list is loaded again.");
+  EXPECT_EQ(Captions(copyB), QStringList{"New"});
+
+  // The same for Properties on a registration the other copy changed in place.
+  ASSERT_TRUE(LoadServerItems(copyA));
+  TServerValues theirs = Values("New");
+  theirs.HostIP = "10.0.0.9";
+  ASSERT_EQ(EditServerProperties(a, copyA.root()->child(0), theirs, {}), TEditServerResult::Saved);
+  TServerValues mine = Values("New");
+  mine.HostPort = "3999";
+  EXPECT_EQ(EditServerProperties(b, copyB.root()->child(0), mine, {}), TEditServerResult::ChangedElsewhere);
+  EXPECT_EQ(StoredString("00001", "HostIP"), "10.0.0.9");
+  EXPECT_EQ(StoredString("00001", "HostPort"), "3307");
+  EXPECT_EQ(ServerAt(copyB, 0)->HostIP, "10.0.0.9");
+
+  // A copy's own changes never count as another copy's.
+  mine.HostIP = "10.0.0.9";
+  EXPECT_EQ(EditServerProperties(b, copyB.root()->child(0), mine, {}), TEditServerResult::Saved);
+  EXPECT_TRUE(RemoveServer(copyB, copyB.root()->child(0)));
+  EXPECT_TRUE(ServerKeys().isEmpty());
 }
 
 namespace {

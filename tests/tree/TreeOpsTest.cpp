@@ -1,5 +1,6 @@
 #include "db/MyConnection.h"
 #include "db/MyError.h"
+#include "support/ConnectionKiller.h"
 #include "support/TestServer.h"
 #include "tree/Images.h"
 #include "tree/TreeModel.h"
@@ -148,10 +149,12 @@ TEST(TreeModel, ADatabaseImageFollowsItsConnectionWhenTheSessionIsLost) {
   EXPECT_EQ(t.db->imageIndex(), ImgDatabaseConnected);
   EXPECT_EQ(t.server->imageIndex(), ImgServerConnected);
 
-  // The session killed from outside: the next statement finds it gone and the images follow
-  // without anyone repainting the tree.
-  ts.exec(QStringLiteral("KILL %1").arg(conn->connectionId()));
-  EXPECT_THROW(conn->ExecSQL(QStringLiteral("select 1")), EMyError);
+  // The session killed from outside while a statement runs: the statement fails, and the
+  // images follow without anyone repainting the tree.
+  {
+    ConnectionKiller killer(conn->connectionId());
+    EXPECT_THROW(conn->ExecSQL(QStringLiteral("select sleep(30)")), EMyError);
+  }
   EXPECT_FALSE(conn->connected());
   EXPECT_EQ(t.db->imageIndex(), ImgDatabase);
   EXPECT_EQ(t.server->imageIndex(), ImgServer);

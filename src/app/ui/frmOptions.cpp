@@ -1,5 +1,6 @@
 #include "app/ui/frmOptions.h"
 
+#include "app/Options.h"
 #include "app/Paths.h"
 #include "app/Prompt.h"
 #include "app/RegistryKeys.h"
@@ -191,6 +192,7 @@ void TfrmOptions::btnApplyClick() {
   text(QStringLiteral("ParamBegin"), s.ParamBegin, edParamStart);
   text(QStringLiteral("ParamEnd"), s.ParamEnd, edParamEnd);
   text(QStringLiteral("SQLFolder"), s.SQLFolder, txtSQLPath);
+  ReportSettingsSaveProblem();
 }
 
 // Both close the dialog, which deletes itself.

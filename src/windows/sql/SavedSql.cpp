@@ -1,9 +1,11 @@
 #include "windows/sql/SavedSql.h"
 
+#include "app/Paths.h"
 #include "tree/MainState.h"
 #include "app/Prompt.h"
 #include "app/Paths.h"
 #include "app/Settings.h"
+#include "app/TextFile.h"
 #include "app/WindowHost.h"
 #include "tree/Images.h"
 #include "tree/TreeModel.h"
@@ -33,7 +35,14 @@ bool RenameFile(const QString& from, const QString& to) {
 // --- Files ---
 
 QString SqlObjectFile(const QString& sqlFolder, const QString& folderPath, const QString& name) {
-  return sqlFolder + folderPath + u'.' + name + QStringLiteral(".sql");
+  return sqlFolder + EncodeFileNamePart(folderPath) + u'.' + name + QStringLiteral(".sql");
+}
+
+QString SqlObjectFileInUse(const QString& sqlFolder, const QString& folderPath, const QString& name) {
+  const QString file = SqlObjectFile(sqlFolder, folderPath, name);
+  if (QFileInfo::exists(file) || folderPath.contains(u'/') || folderPath.contains(u'\\')) return file;
+  const QString plain = sqlFolder + folderPath + u'.' + name + QStringLiteral(".sql");
+  return QFileInfo::exists(plain) ? plain : file;
 }
 
 bool IsValidSqlName(const QString& name) {
@@ -46,10 +55,12 @@ bool IsValidSqlName(const QString& name) {
 
 QString SqlObjectPath(const QString& folderPath, const QString& name) { return folderPath.chopped(qMin<qsizetype>(3, folderPath.size())) + name; }
 
-TTreeItem* AddSqlObjectItem(TTreeModel& tree, TTreeItem* folderItem, const QString& name, const QStringList& lines) {
+TTreeItem* AddSqlObjectItem(TTreeModel& tree, TTreeItem* folderItem, const QString& name, const QStringList& lines,
+                            const QString& loadProblem) {
   auto node = std::make_unique<TSQLNode>();
   node->Name = name;
   node->SqlList = lines;
+  node->LoadProblem = loadProblem;
   node->TreePath = ObjectPath(folderItem, QStringLiteral("TSQLNode"), name);
   return tree.addChild(folderItem, name, std::move(node), ImgSqlObject);
 }
@@ -99,7 +110,7 @@ bool SaveSqlObject(TTreeModel& tree, TSqlWindowObject& window, const QStringList
     return false;
   }
 
-  const QString file = SqlObjectFile(folder, P, N);
+  const QString file = SqlObjectFileInUse(folder, P, N);
   if (QFileInfo::exists(file) &&
       prompter().question(QStringLiteral("Overwrite existing?"), TQuestionButtons::OkCancel) != TAnswer::Ok)
     return false;
@@ -113,12 +124,13 @@ bool SaveSqlObject(TTreeModel& tree, TSqlWindowObject& window, const QStringList
   }
 
   if (!oldName.isEmpty() && oldName != N) {
-    const QString oldFile = SqlObjectFile(folder, P, oldName);
+    const QString oldFile = SqlObjectFileInUse(folder, P, oldName);
     RenameFile(oldFile, oldFile + kDeleted);  // a failure leaves things as they are
   }
 
   const QString path = SqlObjectPath(P, N);
   object->SqlList = ReadTextLines(file).value_or(lines);
+  object->LoadProblem.clear();
   object->Sql = text;
   object->Name = N;
   object->SQLShown = true;
@@ -165,7 +177,7 @@ bool DeleteSqlObject(TMainState& state, TTreeItem* objectItem) {
   TTreeItem* folderItem = FindAncestorOfKind(objectItem, QStringLiteral("TSQLsNode"));
   if (!object || !folderItem) return false;
   const QString P = folderItem->as<TSQLsNode>()->TreePath;
-  const QString file = SqlObjectFile(SqlFolder(), P, object->Name);
+  const QString file = SqlObjectFileInUse(SqlFolder(), P, object->Name);
   if (!RenameFile(file, file + kDeleted)) {
     ShowError(QStringLiteral("Can't delete SQL object!! Please send one nasty email to mr.Pellam."));
     return false;
@@ -182,9 +194,10 @@ bool DeleteSqlObject(TMainState& state, TTreeItem* objectItem) {
 QStringList UndeleteCandidates(const QString& sqlFolder, const QString& folderPath) {
   const QDir dir(sqlFolder);
   // This database's deleted objects: the folder path is matched as it is, not as a pattern.
+  const QString prefix = EncodeFileNamePart(folderPath);
   QStringList names;
   for (const QString& name : dir.entryList({QStringLiteral("*.sql.deleted")}, QDir::Files, QDir::NoSort))
-    if (name.startsWith(folderPath)) names << name;
+    if (name.startsWith(prefix)) names << name;
   const QStringList all = dir.entryList({QStringLiteral("*.sql.*")}, QDir::Files, QDir::NoSort);
   for (const QString& name : all)
     if (!names.contains(name, Qt::CaseInsensitive)) names << name;
@@ -197,7 +210,7 @@ QString SourcePrefix(const QString& fileName) {
 }
 
 QString UndeleteTargetName(const QString& fileName, const QString& folderPath) {
-  QString target = folderPath + fileName.mid(SourcePrefix(fileName).size());
+  QString target = EncodeFileNamePart(folderPath) + fileName.mid(SourcePrefix(fileName).size());
   if (fileName.endsWith(kDeleted)) target.chop(kDeleted.size());
   return target;
 }
@@ -219,7 +232,8 @@ void RestoreSqlObjects(TTreeModel& tree, TTreeItem* folderItem, const QStringLis
       RenameFile(dir + F, target);
     else
       QFile::copy(dir + F, target);  // never overwrites
-    const QStringList lines = ReadTextLines(target).value_or(QStringList());
+    QString problem;
+    const QStringList lines = ReadTextLines(target, &problem).value_or(QStringList());
     const QString name = UndeleteObjectName(F);
     if (!folder->InitDone) continue;  // listed when the folder is filled
     bool listed = false;
@@ -228,7 +242,7 @@ void RestoreSqlObjects(TTreeModel& tree, TTreeItem* folderItem, const QStringLis
       listed = other && other->Name == name;
     }
     if (listed) continue;  // the object is in the tree already (a live object of this database)
-    if (!AddSqlObjectItem(tree, folderItem, name, lines)) folder->InitDone = false;
+    if (!AddSqlObjectItem(tree, folderItem, name, lines, problem)) folder->InitDone = false;
   }
   tree.repaint();
 }

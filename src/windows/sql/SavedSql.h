@@ -1,7 +1,8 @@
 #pragma once
 // Saved SQL objects: named pieces of SQL text of one database, one text file each in the SQL
 // objects folder (Settings().SQLFolder). The file of object N of the database whose "sql"
-// folder has the path P (server.database.sql) is P + "." + N + ".sql"; a deleted object keeps
+// folder has the path P (server.database.sql) is P + "." + N + ".sql" (P encoded, see
+// SqlObjectFile); a deleted object keeps
 // its file under that name + ".deleted". Files hold the lines, each followed by CR LF, in
 // UTF-8.
 #include "app/TextFile.h"
@@ -21,8 +22,12 @@ class TTreeModel;
 
 // --- Files ---
 
-// sqlFolder + folderPath + "." + name + ".sql".
+// sqlFolder + folderPath + "." + name + ".sql", the folder path encoded as a file name part
+// (EncodeFileNamePart: "%", "/" and "\\" written as "%25", "%2F" and "%5C").
 QString SqlObjectFile(const QString& sqlFolder, const QString& folderPath, const QString& name);
+// The file an object is kept in: SqlObjectFile, or the file under the plain folder path when
+// only that one exists (written before folder paths were encoded).
+QString SqlObjectFileInUse(const QString& sqlFolder, const QString& folderPath, const QString& name);
 // A name is accepted when it is not empty and holds none of \ / : * ? " < > |.
 bool IsValidSqlName(const QString& name);
 // The object's path and window caption: the folder path without its "sql" + name
@@ -31,7 +36,8 @@ QString SqlObjectPath(const QString& folderPath, const QString& name);
 
 // Adds the item of a saved object under an "sql" folder item, as the folder's filling does:
 // a TSQLNode with Name, SqlList and TreePath, captioned with the name, SQL object image.
-TTreeItem* AddSqlObjectItem(TTreeModel& tree, TTreeItem* folderItem, const QString& name, const QStringList& lines);
+TTreeItem* AddSqlObjectItem(TTreeModel& tree, TTreeItem* folderItem, const QString& name, const QStringList& lines,
+                            const QString& loadProblem = {});
 
 // --- Saving from an SQL window ---
 

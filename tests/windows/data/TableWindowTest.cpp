@@ -4,7 +4,10 @@
 #include "DataWindowFixture.h"
 #include "grid/FilterConditions.h"
 #include "support/XlsReader.h"
+#include "app/AtomicFile.h"
 #include "app/Paths.h"
+#include "db/MyConnection.h"
+#include "support/ConnectionKiller.h"
 #include "tree/ui/ObjectWindows.h"
 #include "windows/data/ui/DataGrid.h"
 #include "grid/ui/GridPrint.h"
@@ -150,6 +153,23 @@ TEST_F(TableWindowTest, AFailedQueryLeavesAnEmptyUnregisteredWindow) {
   QApplication::processEvents();
   EXPECT_TRUE(missing->as<TTableNode>()->TableShown);
   EXPECT_EQ(windows().menuEntries(), QStringList({good->windowTitle()}));
+}
+
+TEST_F(TableWindowTest, AConnectionLostWhileTheRowsArriveIsAnErrorNotAnEmptyTable) {
+  server().exec("create view slow as select seq, if(seq = 50000, sleep(30), 0) as s from seq_1_to_100000", kDb);
+  TTreeItem* slow = addTable(dbItem, "slow", 100000);
+  TMyConnection* conn = dbItem->as<TDatabaseNode>()->Connection();
+  conn->setConnected(true);
+  TfrmTable* w = nullptr;
+  {
+    ConnectionKiller killer(conn->connectionId());
+    w = open(slow);
+  }
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(prompter.messages().size(), 1);
+  EXPECT_TRUE(prompter.lastMessage().startsWith("Can't open table!")) << prompter.lastMessage().toStdString();
+  EXPECT_FALSE(slow->as<TTableNode>()->TableShown);
+  EXPECT_EQ(w->model().rowCount(), 0);
 }
 
 TEST_F(TableWindowTest, ReloadAfterRowsAddedElsewhere) {
@@ -545,6 +565,27 @@ TEST_F(TableWindowTest, BlobViewerShowsTextAndAStoredImage) {
   edit->done(0);
   EXPECT_EQ(db("select note from pics"), "changed");
   EXPECT_EQ(db("select hex(pic) = '" + QString::fromLatin1(jpeg.toHex().toUpper()) + "' from pics"), "1");
+
+  // "Save as" replaces a file whole: on a full disk the old file stays and the user hears why.
+  QTemporaryDir dir;
+  const QString target = dir.filePath("picture.jpg");
+  prompter.file(target);
+  pic->savePicture();
+  QFile saved(target);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), jpeg);
+  saved.close();
+  ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+  saved.write("the user's old picture");
+  saved.close();
+  prompter.file(target);
+  SetAtomicWriteFailureForTests("No space left on device");
+  pic->savePicture();
+  SetAtomicWriteFailureForTests({});
+  EXPECT_EQ(prompter.lastMessage(),
+            "ERROR!\r\n\r\nCan't write the file \"" + target + "\": No space left on device");
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), "the user's old picture");
 }
 
 TEST_F(TableWindowTest, GridKeysColumnsAndNavigatorHints) {

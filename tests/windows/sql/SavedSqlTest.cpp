@@ -2,9 +2,12 @@
 #include "windows/sql/SavedSql.h"
 
 #include "SqlTestTree.h"
+#include "app/AtomicFile.h"
+#include "app/Paths.h"
 #include "app/Settings.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempSettings.h"
+#include "tree/TreeFill.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,6 +138,45 @@ TEST_F(SavedSqlTest, AFailedWriteKeepsTheOldObjectAndNamesTheFile) {
   EXPECT_FALSE(QFileInfo::exists(file("q1.sql.deleted")));
   EXPECT_EQ(SqlTestTree::captions(sql), QStringList{"q1"});
   EXPECT_EQ(w.name(), "q1");
+
+  // Saved again over itself on a full disk: the file keeps its old text, and the user hears why.
+  SetAtomicWriteFailureForTests("No space left on device");
+  prompts.input("q1");
+  prompts.answer(TAnswer::Ok);
+  EXPECT_FALSE(SaveSqlObject(t.tree(), w, {"select 3"}, "select 3", nullptr));
+  SetAtomicWriteFailureForTests({});
+  EXPECT_EQ(prompts.lastMessage(), "Cannot create file \"" + file("q1.sql") + "\". No space left on device");
+  EXPECT_EQ(FileBytes(file("q1.sql")), QByteArray("select 1\r\n"));
+}
+
+TEST_F(SavedSqlTest, ADatabaseNameWithSlashesOrPercentSignsIsKeptInItsFileName) {
+  for (const char* name : {"a/b", "50%\\c/", "plain"})
+    EXPECT_EQ(DecodeFileNamePart(EncodeFileNamePart(name)), name) << name;
+  EXPECT_EQ(EncodeFileNamePart("local.a/b%.sql"), "local.a%2Fb%25.sql");
+
+  TTreeItem* slashDb = t.addDatabase("a/b");
+  TSqlWindowObject w("local.a/b.sql");
+  prompts.input("q1");
+  ASSERT_TRUE(SaveSqlObject(t.tree(), w, {"select 1"}, "select 1", nullptr)) << prompts.lastMessage().toStdString();
+  EXPECT_EQ(FileBytes(dir + "local.a%2Fb.sql.q1.sql"), QByteArray("select 1\r\n"));
+  EXPECT_EQ(SqlTestTree::captions(SqlTestTree::sqlFolder(slashDb)), QStringList{"q1"});
+
+  // A fresh tree lists it again; deleting and undeleting work on the same file.
+  SqlTestTree fresh;
+  TTreeItem* again = fresh.addDatabase("a/b", false);
+  ASSERT_TRUE(FillSqlObjects(fresh.state, SqlTestTree::sqlFolder(again)));
+  EXPECT_EQ(SqlTestTree::captions(SqlTestTree::sqlFolder(again)), QStringList{"q1"});
+  ASSERT_TRUE(DeleteSqlObject(fresh.state, SqlTestTree::sqlFolder(again)->child(0)));
+  EXPECT_TRUE(QFileInfo::exists(dir + "local.a%2Fb.sql.q1.sql.deleted"));
+  EXPECT_EQ(UndeleteCandidates(dir, "local.a/b.sql"), QStringList{"local.a%2Fb.sql.q1.sql.deleted"});
+
+  // A file saved under a plain name with "%" before names were encoded is still found and kept.
+  WriteFile(dir + "local.50%.sql.old.sql", "select 'old'\r\n");
+  TTreeItem* percentDb = fresh.addDatabase("50%", false);
+  ASSERT_TRUE(FillSqlObjects(fresh.state, SqlTestTree::sqlFolder(percentDb)));
+  EXPECT_EQ(SqlTestTree::captions(SqlTestTree::sqlFolder(percentDb)), QStringList{"old"});
+  EXPECT_EQ(SqlObjectFileInUse(dir, "local.50%.sql", "old"), dir + "local.50%.sql.old.sql");
+  EXPECT_EQ(SqlObjectFileInUse(dir, "local.50%.sql", "new"), dir + "local.50%25.sql.new.sql");
 }
 
 TEST_F(SavedSqlTest, RefusedNamesAndCancel) {

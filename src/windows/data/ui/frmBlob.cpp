@@ -1,5 +1,6 @@
 #include "windows/data/ui/frmBlob.h"
 
+#include "app/AtomicFile.h"
 #include "app/Prompt.h"
 #include "grid/TableDataModel.h"
 
@@ -129,9 +130,8 @@ void TfrmBlob::savePicture() {
   r.filter = QStringLiteral("All files (*.*)|*.*");
   const QString path = prompter().saveFile(r);
   if (path.isEmpty()) return;
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-    ShowError(QStringLiteral("ERROR!\r\n\r\n") + f.errorString());
+  QString error;
+  if (!WriteFileAtomically(path, bytes, &error)) ShowError(QStringLiteral("ERROR!\r\n\r\n") + error);
 }
 
 void TfrmBlob::pictureMenu(QLabel* label, const QPoint& pos) {

@@ -60,6 +60,10 @@ TfrmSql* OpenSqlWindow(TMainState& state, TObjectWindowManager& windows, TTreeIt
     ShowError(QStringLiteral("Can't open sql!"));
     return nullptr;
   }
+  if (!node->LoadProblem.isEmpty()) {
+    ShowError(QStringLiteral("Can't open sql!\r\n\r\n") + node->LoadProblem);
+    return nullptr;
+  }
   const bool wasOpen = node->SQLShown && windows.findWindow(node->TreePath);
   TObjectWindow* opened = windows.OpenObjectWindow(
       sqlItem, [&]() -> TObjectWindow* { return new TfrmSql(state, database, folder->TreePath, sqlItem); });

@@ -388,9 +388,11 @@ void TfrmSql::acOpenSqlExecute() {
   request.filter = QStringLiteral("SQL files (*.sql)|*.SQL|All files (*.*)|*.*");
   const QString path = prompter().openFile(request);
   if (path.isEmpty()) return;
-  const std::optional<QStringList> lines = ReadTextLines(path);
+  QString problem;
+  const std::optional<QStringList> lines = ReadTextLines(path, &problem);
   if (!lines) {
-    ShowError(QStringLiteral("Can't load from file!"));
+    ShowError(problem.isEmpty() ? QStringLiteral("Can't load from file!")
+                                : QStringLiteral("Can't load from file!\r\n\r\n") + problem);
     return;
   }
   editor->setTextLines(*lines);

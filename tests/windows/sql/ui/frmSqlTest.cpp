@@ -9,8 +9,10 @@
 #include "tree/ui/ObjectWindows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempSettings.h"
+#include "support/ConnectionKiller.h"
 #include "support/TestServer.h"
 #include "grid/TableDataModel.h"
+#include "tree/TreeFill.h"
 #include "windows/sql/SavedSql.h"
 #include "windows/sql/ui/SqlEditor.h"
 #include "windows/sql/ui/SqlWindows.h"
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QFontComboBox>
 #include <QSpinBox>
 #include <Qsci/qsciabstractapis.h>
@@ -153,6 +156,57 @@ TEST_F(SqlWindowTest, RunPauseResumeAndSave) {
   // Closing the unlisted window clears the flag of the object it saved.
   w->close();
   EXPECT_FALSE(item("q1")->as<TSQLNode>()->SQLShown);
+}
+
+TEST_F(SqlWindowTest, AConnectionLostWhileTheRowsArriveIsLoggedAsAnError) {
+  TfrmSql* w = newWindow("select seq, if(seq = 50000, sleep(30), 0) from seq_1_to_100000");
+  TMyConnection* c = db->as<TDatabaseNode>()->Connection();
+  c->setConnected(true);
+  {
+    ConnectionKiller killer(c->connectionId());
+    w->acExecuteSqlExecute();
+  }
+  const QStringList log = THistoryLog::instance().lines();
+  EXPECT_FALSE(log.contains("RR: 0")) << log.join(" | ").toStdString();
+  EXPECT_FALSE(log.filter(QRegularExpression("^ERROR: ")).isEmpty()) << log.join(" | ").toStdString();
+  EXPECT_EQ(prompts.messages().size(), 1);
+}
+
+TEST_F(SqlWindowTest, AFileThatCannotBeShownAsItIsIsNeitherOpenedNorCut) {
+  struct Case { const char* name; QByteArray bytes; const char* problem; };
+  const Case cases[] = {
+      {"nul", QByteArray("select 1;\r\nselect '") + '\0' + QByteArray("' as zero_byte_here;\r\nselect 3;\r\n"),
+       "holds a zero byte on line 2"},
+      {"latin1", QByteArray("select 1;\r\nselect 2;\r\nselect 'Gr\xf6\xdfe';\r\n"), "is not UTF-8 text (line 3)"},
+  };
+  for (const Case& c : cases) {
+    const QString path = dir + "local.tdb_sql_win.sql." + c.name + ".sql";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.bytes);
+    f.close();
+  }
+  sql->as<TSQLsNode>()->InitDone = false;  // listed again from the folder
+  ASSERT_TRUE(FillSqlObjects(t.state, sql));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompts.clear();
+    ASSERT_NE(item(c.name), nullptr);  // listed
+    EXPECT_EQ(OpenSqlWindow(t.state, *windows, item(c.name)), nullptr);
+    EXPECT_TRUE(prompts.lastMessage().contains(c.problem)) << prompts.lastMessage().toStdString();
+    EXPECT_TRUE(prompts.lastMessage().contains(dir + "local.tdb_sql_win.sql." + c.name + ".sql"));
+    QFile f(dir + "local.tdb_sql_win.sql." + c.name + ".sql");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), c.bytes);
+
+    // Loaded into a window with "Open": refused the same way, the window's text stays.
+    TfrmSql* w = newWindow("select 42");
+    prompts.file(f.fileName());
+    w->acOpenSqlExecute();
+    EXPECT_TRUE(prompts.lastMessage().startsWith("Can't load from file!\r\n\r\n"));
+    EXPECT_TRUE(prompts.lastMessage().contains(c.problem));
+    EXPECT_EQ(w->editor->textLines(), QStringList{"select 42"});
+  }
 }
 
 TEST_F(SqlWindowTest, OpenFromTheTreeOnceAndListIt) {

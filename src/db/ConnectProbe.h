@@ -1,0 +1,14 @@
+#pragma once
+// The system's own reason why a TCP connection to a server cannot be made. The client library
+// reports a failed connect with a number of its own making ("Can't connect to server on
+// 'db' (115)"); the program shows the system's text instead ("... (Connection refused)").
+#include <QString>
+
+// Tries a TCP connection to host:port within timeoutSeconds and returns the system's text for
+// its failure ("Connection refused", "No route to host", "Connection timed out", "Name or
+// service not known"); "" when the connection can be made.
+QString TcpConnectFailure(const QString& host, int port, int timeoutSeconds);
+
+// The client library's connect failure message with its trailing "(number)" replaced by the
+// given reason ("" leaves the message as it is).
+QString WithSystemReason(const QString& message, const QString& reason);
