@@ -147,6 +147,7 @@ public:
       ++number_;
       if (poll_ && poll_()) return false;
     }
+    if (progress_ && count_ > 0) progress_(object_, count_ - 1, count_, 100);
     footer();
     w_.flush();
     return true;

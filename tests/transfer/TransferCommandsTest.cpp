@@ -61,6 +61,7 @@ TEST_F(Transfer, DumpAndLoadFromTheTree) {
   EXPECT_EQ(offered, (QStringList{"a", "b"}));
   EXPECT_TRUE(prompter.waitMessages.contains("Dumping data... [a] 1/3"));
   EXPECT_TRUE(prompter.waitMessages.contains("Dumping data... [b] 2/3"));
+  EXPECT_EQ(prompter.waitPercents.last(), 100);
   EXPECT_EQ(prompter.waitFinished, 1);
   EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
 
