@@ -13,9 +13,9 @@
 // Wall time and peak resident memory (the child's max RSS) are printed with their ratios.
 #include "BenchServer.h"
 
-#include "app/db/MyConnection.h"
-#include "app/db/MyDump.h"
-#include "app/db/MyQuery.h"
+#include "db/MyConnection.h"
+#include "db/MyDump.h"
+#include "db/MyQuery.h"
 #include "transfer/TabImport.h"
 
 #include <QCoreApplication>

@@ -2,10 +2,10 @@
 
 #include "app/MainState.h"
 #include "app/Prompt.h"
-#include "app/db/MyConnection.h"
-#include "app/db/MyDump.h"
-#include "app/db/MyError.h"
-#include "app/db/MyQuery.h"
+#include "db/MyConnection.h"
+#include "db/MyDump.h"
+#include "db/MyError.h"
+#include "db/MyQuery.h"
 #include "tree/Nodes.h"
 #include "tree/TreeModel.h"
 

@@ -3,7 +3,7 @@
 #include "app/MainState.h"
 #include "app/Paths.h"
 #include "app/Prompt.h"
-#include "app/db/MyError.h"
+#include "db/MyError.h"
 #include "transfer/TabFile.h"
 #include "transfer/TabImport.h"
 #include "tree/Nodes.h"

@@ -1,11 +1,11 @@
 #include "transfer/TabImport.h"
 
 #include "app/Prompt.h"
-#include "app/db/MyConnection.h"
-#include "app/db/MyError.h"
-#include "app/db/MyQuery.h"
-#include "app/db/MySQLMonitor.h"
-#include "app/db/SqlQuote.h"
+#include "db/MyConnection.h"
+#include "db/MyError.h"
+#include "db/MyQuery.h"
+#include "db/MySQLMonitor.h"
+#include "db/SqlQuote.h"
 #include "transfer/TabFile.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // Dump database, Load dump and the tab-separated import as the user runs them from the tree.
 #include "commands/CommandsFixture.h"
 
-#include "app/db/MyDump.h"
+#include "db/MyDump.h"
 #include "transfer/DumpCommands.h"
 #include "transfer/ImportCommand.h"
 #include "transfer/TabImport.h"
