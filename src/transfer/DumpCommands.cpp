@@ -1,6 +1,6 @@
 #include "transfer/DumpCommands.h"
 
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Prompt.h"
 #include "db/MyConnection.h"
 #include "db/MyDump.h"

@@ -1,6 +1,6 @@
 #include "transfer/ImportCommand.h"
 
-#include "app/MainState.h"
+#include "tree/MainState.h"
 #include "app/Paths.h"
 #include "app/Prompt.h"
 #include "db/MyError.h"
