@@ -256,7 +256,7 @@ private:
   void header() {
     const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QByteArray h;
-    h += "-- Trellisa " TRELLISA_VERSION " dump\n--\n";
+    h += "-- Trellisa dump\n--\n";
     h += "-- Host: " + c_.server().toUtf8() + "    Database: " + db_.toUtf8() + "\n";
     h += "-- Server version: " + c_.serverVersion().toUtf8() + "\n";
     h += "-- Written: " + now.toUtf8() + " UTC\n\n";
