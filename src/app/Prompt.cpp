@@ -27,10 +27,19 @@ public:
   }
 };
 
+class TSilentWait : public TWait {
+public:
+  void setProgress(int, const QString&) override {}
+  bool cancelRequested() override { return false; }
+  void finish() override {}
+};
+
 TSilentPrompter silentPrompter;
 TPrompter* currentPrompter = &silentPrompter;
 
 }  // namespace
+
+std::unique_ptr<TWait> TPrompter::wait(const QString&) { return std::make_unique<TSilentWait>(); }
 
 TPrompter& prompter() { return *currentPrompter; }
 

@@ -61,6 +61,23 @@ public:
   virtual void setText(const QString& text) = 0;  // optional text line below the bar
 };
 
+// The wait window of long transfers (dump, load, import): a fixed sentence, a bar from 0 to
+// 100, a message line, a Cancel button while the work runs and "Finnished!" once it is over.
+// While the work runs only the wait window takes input; the rest of the program repaints.
+// Destroying the object before finish() closes the window.
+class TWait {
+public:
+  virtual ~TWait() = default;
+  // Moves the bar and sets the message line; the window is repainted.
+  virtual void setProgress(int percent, const QString& message) = 0;
+  // Lets the window system work now and then (repaint, the Cancel button); true once the user
+  // pressed Cancel. Cheap enough to ask between rows.
+  virtual bool cancelRequested() = 0;
+  // The work is over: Cancel goes and "Finnished!" closes the window, which stays up and no
+  // longer keeps the other windows waiting.
+  virtual void finish() = 0;
+};
+
 class TPrompter {
 public:
   virtual ~TPrompter() = default;
@@ -73,6 +90,9 @@ public:
   virtual QString openFile(const TFileRequest& request) = 0;
   virtual QString saveFile(const TFileRequest& request) = 0;
   virtual std::unique_ptr<TProgress> progress(const QString& caption, int max) = 0;
+  // The wait window (caption "Please wait!" unless given); a prompter without one shows nothing
+  // and is never cancelled.
+  virtual std::unique_ptr<TWait> wait(const QString& caption = QStringLiteral("Please wait!"));
   // A short audible signal (the SQL editor's search beeps when nothing is found).
   virtual void beep() {}
 };

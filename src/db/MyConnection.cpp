@@ -221,6 +221,20 @@ void TMyConnection::ExecSQL(const QString& sql) {
 
 std::optional<bool> TMyConnection::noBackslashEscapes() const { return noBackslashEscapes_; }
 
+void TMyConnection::ExecBytes(const QByteArray& sql) {
+  open();
+  // The text for the monitor and for error reports: a long statement's head is enough.
+  constexpr qsizetype kShown = 4096;
+  const auto shown = [&] { return QString::fromUtf8(sql.left(kShown)); };
+  if (TMySQLMonitor::instance().active()) TMySQLMonitor::instance().statement(shown());
+  if (mysql_real_query(mysql_, sql.constData(), static_cast<unsigned long>(sql.size())) != 0) raiseError(shown());
+  MYSQL_RES* r = mysql_store_result(mysql_);
+  if (r) mysql_free_result(r);
+  else if (mysql_field_count(mysql_) != 0 || mysql_errno(mysql_) != 0) raiseError(shown());
+  noteStatementDone();
+  if (mysql_more_results(mysql_)) drainResults(shown());
+}
+
 QByteArray TMyConnection::escape(const QByteArray& raw) const {
   if (!mysql_) {
     // Closed: escaped for the SQL mode the connection had when it was last open. A doubled

@@ -79,6 +79,9 @@ public:
   // Runs one statement that returns no rows (a result it returns anyway is read and dropped),
   // opening the connection first when it is closed. Throws EMyError with the server's message.
   void ExecSQL(const QString& sql);
+  // The same for a statement given as the bytes to send (scripts read from files: their text is
+  // passed on unchanged, binary strings included). A result it returns is read and dropped.
+  void ExecBytes(const QByteArray& sql);
   // Rows changed (matched, for UPDATE) and the AUTO_INCREMENT value of the last statement.
   qint64 rowsAffected() const { return rowsAffected_; }
   quint64 lastInsertId() const { return lastInsertId_; }

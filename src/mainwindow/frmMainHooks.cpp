@@ -12,6 +12,7 @@
 #include "tree/TreeFill.h"
 #include "tree/ui/TreeContextMenu.h"
 #include "tree/ui/TreeInteraction.h"
+#include "transfer/ui/TransferBindings.h"
 #include "users/ui/frmUsers.h"
 #include "windows/data/ui/AdminCommands.h"
 #include "windows/sql/ui/SqlWindows.h"
@@ -75,6 +76,7 @@ void TfrmMain::BindContextCommands() {
                                      [this] { TfrmUsers::Open(windows_.get(), currentServerItem()); });
   if (QAction* entry = treeUi_->contextMenu()->entry(QStringLiteral("User accounts")))
     entry->setObjectName(QStringLiteral("acManageUsers"));
+  BindTransferCommands(*treeUi_->contextMenu(), state_, this);
 }
 
 // "Compare table" on a table and "Compare tables" on a tables folder start the pick mode; the

@@ -118,8 +118,7 @@ TEST_F(MainWindowTree, InactivityTableLoadedAtStartAndSavedAtShutDown) {
 
 TEST_F(MainWindowTree, EveryEntryWhoseCommandExistsIsBound) {
   // The entries of commands the program does not have yet; every other entry runs a command.
-  const QStringList notYet{"Dump database", "Load dump",      "Import from Tab separated file",
-                           "New report",    "Assign query",   "Edit report",
+  const QStringList notYet{"New report",    "Assign query",   "Edit report",
                            "Design report", "Execute report", "Delete report"};
   auto m = std::make_unique<TfrmMain>();
   const TTreeContextMenu* menu = m->treeInteraction()->contextMenu();

@@ -14,6 +14,23 @@ private:
   ScriptedPrompter& p_;
 };
 
+class RecordingWait : public TWait {
+public:
+  explicit RecordingWait(ScriptedPrompter& p) : p_(p) {}
+  void setProgress(int percent, const QString& message) override {
+    p_.waitPercents << percent;
+    p_.waitMessages << message;
+  }
+  bool cancelRequested() override {
+    ++p_.waitPolls;
+    return p_.cancelWaitAtPoll > 0 && p_.waitPolls >= p_.cancelWaitAtPoll;
+  }
+  void finish() override { ++p_.waitFinished; }
+
+private:
+  ScriptedPrompter& p_;
+};
+
 }  // namespace
 
 ScriptedPrompter::ScriptedPrompter() { previous_ = setPrompter(this); }
@@ -45,6 +62,11 @@ void ScriptedPrompter::clear() {
   questionButtons.clear();
   beeps = 0;
   progressSteps = 0;
+  waitMessages.clear();
+  waitPercents.clear();
+  waitFinished = 0;
+  waitPolls = 0;
+  cancelWaitAtPoll = 0;
 }
 
 void ScriptedPrompter::message(const QString& text, TMsgKind) { shown.push_back({"message", text}); }
@@ -96,4 +118,9 @@ QString ScriptedPrompter::saveFile(const TFileRequest& request) {
 std::unique_ptr<TProgress> ScriptedPrompter::progress(const QString& caption, int) {
   shown.push_back({"progress", caption});
   return std::make_unique<RecordingProgress>(*this);
+}
+
+std::unique_ptr<TWait> ScriptedPrompter::wait(const QString& caption) {
+  shown.push_back({"wait", caption});
+  return std::make_unique<RecordingWait>(*this);
 }

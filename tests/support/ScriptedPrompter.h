@@ -33,6 +33,13 @@ public:
   int beeps = 0;
   int progressSteps = 0;
   int openProgressWindows = 0;
+  // The wait window: its messages and percents in order, how many times the work finished,
+  // and a Cancel pressed at the n-th cancelRequested() of a wait window (0: never).
+  QStringList waitMessages;
+  QList<int> waitPercents;
+  int waitFinished = 0;
+  int waitPolls = 0;
+  int cancelWaitAtPoll = 0;
 
   void answer(TAnswer a) { answers.push_back(a); }
   void input(const QString& value, bool remember = false) { inputs.push_back({true, value, remember}); }
@@ -51,6 +58,7 @@ public:
   QString openFile(const TFileRequest& request) override;
   QString saveFile(const TFileRequest& request) override;
   std::unique_ptr<TProgress> progress(const QString& caption, int max) override;
+  std::unique_ptr<TWait> wait(const QString& caption) override;
   void beep() override { ++beeps; }
 
 private:

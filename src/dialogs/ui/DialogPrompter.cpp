@@ -5,9 +5,11 @@
 #include "dialogs/ui/frmProgress.h"
 #include "dialogs/ui/frmSplash.h"
 #include "dialogs/ui/frmTextInput.h"
+#include "dialogs/ui/frmWait.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -35,6 +37,41 @@ public:
 
 private:
   QPointer<TfrmProgress> window_;  // gone when the main window that owns it was destroyed
+};
+
+class TWindowWait : public TWait {
+public:
+  TWindowWait(QWidget* over, const QString& caption) : window_(new TfrmWait(over)) {
+    window_->setWindowTitle(caption);
+    window_->setWindowModality(Qt::ApplicationModal);
+    window_->show();
+    window_->raise();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    since_.start();
+  }
+  ~TWindowWait() override {
+    if (window_ && !finished_) window_->close();
+  }
+  void setProgress(int percent, const QString& message) override {
+    if (window_) window_->setProgress(percent, message);
+  }
+  bool cancelRequested() override {
+    if (!window_) return true;  // gone with the main window
+    if (since_.elapsed() >= 40) {
+      QCoreApplication::processEvents();
+      since_.restart();
+    }
+    return !window_ || window_->cancelled();
+  }
+  void finish() override {
+    finished_ = true;
+    if (window_) window_->finish();
+  }
+
+private:
+  QPointer<TfrmWait> window_;
+  QElapsedTimer since_;
+  bool finished_ = false;
 };
 
 // The splash window stays on top of every other window while it is up; a message or a
@@ -124,6 +161,10 @@ QString TDialogPrompter::saveFile(const TFileRequest& request) { return chooseFi
 std::unique_ptr<TProgress> TDialogPrompter::progress(const QString& caption, int max) {
   return std::make_unique<TWindowProgress>(mainWindow_ ? mainWindow_.data() : QApplication::activeWindow(), caption,
                                            max);
+}
+
+std::unique_ptr<TWait> TDialogPrompter::wait(const QString& caption) {
+  return std::make_unique<TWindowWait>(mainWindow_ ? mainWindow_.data() : QApplication::activeWindow(), caption);
 }
 
 void TDialogPrompter::beep() { QApplication::beep(); }

@@ -20,6 +20,7 @@ public:
   QString openFile(const TFileRequest& request) override;
   QString saveFile(const TFileRequest& request) override;
   std::unique_ptr<TProgress> progress(const QString& caption, int max) override;
+  std::unique_ptr<TWait> wait(const QString& caption) override;
   void beep() override;
 
   // The title of message boxes: the application's display name, "Trellisa" without one.

@@ -1,0 +1,134 @@
+#include "transfer/DumpCommands.h"
+
+#include "tree/MainState.h"
+#include "app/Prompt.h"
+#include "db/MyConnection.h"
+#include "db/MyDump.h"
+#include "db/MyError.h"
+#include "db/MyQuery.h"
+#include "tree/Nodes.h"
+#include "tree/TreeModel.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+TDatabaseNode* CurrentDatabase(const TMainState& state) {
+  TTreeItem* item = state.CurrentNode;
+  return item ? item->as<TDatabaseNode>() : nullptr;
+}
+
+QString Statements(int n) {
+  return n == 1 ? QStringLiteral("1 statement") : QStringLiteral("%1 statements").arg(n);
+}
+
+}  // namespace
+
+std::optional<QStringList> DumpTableList(const QStringList& items, const QList<bool>& checked) {
+  QStringList chosen;
+  for (qsizetype i = 0; i < items.size(); ++i)
+    if (i < checked.size() && checked[i]) chosen << items[i];
+  if (chosen.size() == items.size()) return QStringList();
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen;
+}
+
+void MyDumpBackupProgress(TWait& wait, const QString& object, int number, int count, int percent) {
+  wait.setProgress(percent, QStringLiteral("Dumping data... [") + object + QStringLiteral("] ") +
+                                QString::number(number + 1) + u'/' + QString::number(count));
+}
+
+void MyDumpRestoreProgress(TWait& wait, int percent) { wait.setProgress(percent, QStringLiteral("Loading data... ")); }
+
+QString LoadFailureText(const QString& message, qint64 line, const QString& statement, int applied) {
+  return QStringLiteral("ERROR!\r\n\r\n") + message + QStringLiteral("\r\n\r\nThe statement at line ") +
+         QString::number(line) + QStringLiteral(":\r\n") + statement.left(200) + QStringLiteral("\r\n\r\n") +
+         Statements(applied) + QStringLiteral(" before it ran and stay in the database.");
+}
+
+void acDumpDatabaseExecute(TMainState& state, const TAskDumpTables& askTables) {
+  TDatabaseNode* db = CurrentDatabase(state);
+  if (!db) return;
+  TFileRequest request;
+  request.title = QStringLiteral("Dump database - ") + db->Name;
+  request.defaultExt = QStringLiteral("sql");
+  request.filter = QStringLiteral("MySQL dump file (*.sql)|*.SQL");
+  request.proposedName = db->Name + QStringLiteral(".sql");
+  const QString path = prompter().saveFile(request);
+  if (path.isEmpty()) return;
+
+  QStringList tables;
+  try {
+    TMyQuery q(db->Connection());
+    q.Open(QStringLiteral("show tables"));
+    for (int r = 0; r < q.rowCount(); ++r) tables << q.cellText(r, 0);
+  } catch (const EMyError& e) {
+    ShowError(QStringLiteral("ERROR!\r\n\r\n") + e.message());
+    return;
+  }
+  const std::optional<TDumpChoice> choice = askTables(tables);
+  if (!choice) return;
+
+  TMyDump dump;
+  dump.setConnection(db->Connection());
+  dump.setTableNames(choice->tables);
+  dump.setRoutines(choice->procedures);
+  dump.setTriggers(choice->triggers);
+  dump.setAddDrop(choice->drop);
+  dump.setAddLock(choice->lock);
+  dump.setDisableKeys(choice->disableKeys);
+  dump.setUseDelayedInsert(choice->delayed);
+
+  std::unique_ptr<TWait> wait = prompter().wait();
+  TWait* w = wait.get();
+  dump.onBackupProgress = [w](const QString& object, int number, int count, int percent) {
+    MyDumpBackupProgress(*w, object, number, count, percent);
+  };
+  dump.onPoll = [w] { return w->cancelRequested(); };
+  bool complete = false;
+  try {
+    complete = dump.BackupToFile(path);
+  } catch (const EMyError& e) {
+    wait->finish();
+    ShowError(QStringLiteral("ERROR!\r\n\r\n") + e.message() + QStringLiteral("\r\n\r\nNothing was written to ") +
+              QDir::toNativeSeparators(path) + u'.');
+    return;
+  }
+  wait->finish();
+  if (!complete)
+    ShowMessage(QStringLiteral("Dump cancelled. Nothing was written to ") + QDir::toNativeSeparators(path) + u'.');
+}
+
+void acLoadDumpExecute(TMainState& state) {
+  TDatabaseNode* db = CurrentDatabase(state);
+  if (!db) return;
+  TFileRequest request;
+  request.title = QStringLiteral("Load dump - ") + db->Name;
+  request.defaultExt = QStringLiteral("sql");
+  request.filter = QStringLiteral("MySQL data dump file (*.sql)|*.SQL");
+  const QString path = prompter().openFile(request);
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+
+  std::unique_ptr<TWait> wait = prompter().wait();
+  TWait* w = wait.get();
+  TMyDump dump;
+  dump.setConnection(db->Connection());
+  dump.onRestoreProgress = [w](int percent) { MyDumpRestoreProgress(*w, percent); };
+  dump.onPoll = [w] { return w->cancelRequested(); };
+  bool complete = false;
+  try {
+    complete = dump.RestoreFromFile(path);
+  } catch (const EMyError& e) {
+    wait->finish();
+    if (dump.failedLine() > 0)
+      ShowError(LoadFailureText(e.message(), dump.failedLine(), dump.failedText(), dump.appliedStatements()));
+    else
+      ShowError(QStringLiteral("ERROR!\r\n\r\n") + e.message());
+    return;
+  }
+  wait->finish();
+  if (!complete)
+    ShowMessage(QStringLiteral("Load dump cancelled after ") + Statements(dump.appliedStatements()) +
+                QStringLiteral("; they stay in the database."));
+}
