@@ -5,6 +5,7 @@
 #include "db/MyConnection.h"
 #include "db/MyQuery.h"
 #include "tree/ui/ObjectWindows.h"
+#include "commands/TableCommands.h"
 #include "tree/Nodes.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeOps.h"
@@ -18,6 +19,9 @@
 #include <memory>
 
 namespace {
+
+// The tables of the connection's database that can be checked and repaired: views are left out.
+QString BaseTablesSql() { return QStringLiteral("show full tables where Table_type not like '%VIEW'"); }
 
 QString msg(const char* text) { return QString::fromLatin1(text); }
 
@@ -110,6 +114,7 @@ TfrmTable* CheckTable(TMainState& state, TObjectWindowManager* windows, TTreeIte
   auto* table = tableItem ? tableItem->as<TTableNode>() : nullptr;
   TDatabaseNode* database = DatabaseNodeOf(tableItem);
   if (!table || !database) return nullptr;
+  if (RefusedOnView(*database, *table, QStringLiteral("Check table"))) return nullptr;
   TfrmTable* w = newResultWindow(state, windows, CheckTableCaption(table->TreePath), serverAbove(tableItem));
   w->checkedTables = {{database->Name, table->Name}};
   w->setConnection(database->Connection());
@@ -127,7 +132,7 @@ TfrmTable* CheckTables(TMainState& state, TObjectWindowManager* windows, TTreeIt
   std::vector<TTableRef> tables;
   try {
     TMyQuery list(database->Connection());
-    list.Open(QStringLiteral("show tables"));
+    list.Open(BaseTablesSql());
     for (int r = 0; r < list.rowCount(); ++r) tables.push_back({database->Name, list.cellText(r, 0)});
   } catch (const EMyError& e) {
     ShowError(e.message());  // the default error report; no window
@@ -158,7 +163,7 @@ TfrmTable* CheckAllTables(TMainState& state, TObjectWindowManager* windows, TTre
       try {
         server.connect(state.tmpConn(), name);
         TMyQuery list(&state.tmpConn());
-        list.Open(QStringLiteral("show tables"));
+        list.Open(BaseTablesSql());
         for (int r = 0; r < list.rowCount(); ++r) tables.push_back({name, list.cellText(r, 0)});
       } catch (const EMyError&) {
         ShowError(msg(TDataMsg::CantConnect));  // and on with the next database
