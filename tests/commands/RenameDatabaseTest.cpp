@@ -1,6 +1,6 @@
 #include "CommandsFixture.h"
 
-#include "app/db/MyError.h"
+#include "db/MyError.h"
 #include "commands/DatabaseCommands.h"
 #include "commands/DatabaseMove.h"
 
