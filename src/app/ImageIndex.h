@@ -9,6 +9,8 @@ enum TImageIndex {
   ImgSqlObject = 4,
   ImgServer = 6,
   ImgTableShown = 7,
+  ImgView = 8,
+  ImgViewShown = 9,
   ImgSqlObjectShown = 11,
   ImgCompareTable = 14,
   ImgCompareAllFields = 28,

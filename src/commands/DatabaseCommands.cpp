@@ -179,9 +179,54 @@ void acDropDatabaseExecute(TMainState& state) {
 
 // --- Rename database ---
 
+namespace {
+
+// The comment a new database carries while objects are being moved into it: a rename that is
+// interrupted (a lost connection) leaves it there, so that running Rename again on the old
+// database can tell the half-filled new one from a database that was there before.
+QString RenameMark(const QString& oldName) {
+  return QStringLiteral("Trellisa: objects of [") + oldName + QStringLiteral("] are being moved here");
+}
+
+// The comment of a database (servers that keep database comments); "" when there is none or
+// it cannot be read.
+QString DatabaseComment(TMyConnection& conn, const QString& database) {
+  try {
+    TMyQuery q(&conn);
+    q.Open(QStringLiteral("select SCHEMA_COMMENT from information_schema.SCHEMATA where SCHEMA_NAME = ") +
+           QuoteValue(database, &conn));
+    return q.rowCount() ? q.cellText(0, 0) : QString();
+  } catch (const EMyError&) {
+    return {};
+  }
+}
+
+// What each database holds now, on a connection of its own (the database's may be the one that
+// was lost): "Moved to [new]: ..." and "Still in [old]: ...".
+QString MoveReport(const TMyConnection& like, const QString& oldName, const QString& newName) {
+  const auto list = [](const QStringList& objects) {
+    return objects.isEmpty() ? QStringLiteral("  (nothing)") : QStringLiteral("  ") + objects.join(QStringLiteral("\r\n  "));
+  };
+  try {
+    TMyConnection conn;
+    conn.setServer(like.server());
+    conn.setPort(like.port());
+    conn.setUsername(like.username());
+    conn.setPassword(like.password());
+    conn.setCompress(like.compress());
+    conn.setConnected(true);
+    return QStringLiteral("Moved to [") + newName + QStringLiteral("]:\r\n") + list(DatabaseObjects(conn, newName)) +
+           QStringLiteral("\r\n\r\nStill in [") + oldName + QStringLiteral("]:\r\n") + list(DatabaseObjects(conn, oldName));
+  } catch (const EMyError& e) {
+    return QStringLiteral("What each database holds could not be read: ") + e.message();
+  }
+}
+
+}  // namespace
+
 void acRenameDatabaseExecute(TMainState& state) {
   QPointer<TTreeItem> dbItem = CurrentDatabaseItem(state);
-  TTreeItem* serverItem = FindServerNode(dbItem);
+  QPointer<TTreeItem> serverItem = FindServerNode(dbItem);
   if (!dbItem || !serverItem) return;
   TDatabaseNode* db = dbItem->as<TDatabaseNode>();
   const QString oldName = db->Name;
@@ -198,23 +243,55 @@ void acRenameDatabaseExecute(TMainState& state) {
       ShowMessage(QStringLiteral("Empty name or illegal character in the name!!"));
       return;
     }
+    TMyConnection& conn = *db->Connection();
     // Names are compared with their letter case, except on a server that folds it: there "Shop"
     // is the database "shop", and renaming into it would drop a database that is still in use.
-    const Qt::CaseSensitivity cs = ServerFoldsNameCase(*db->Connection()) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    if (ShowDatabases(*db->Connection(), QStringLiteral("show databases;")).contains(newName, cs)) {
-      ShowMessage(QStringLiteral("Database with the name you entered already exists! Can't rename database!"));
+    const Qt::CaseSensitivity cs = ServerFoldsNameCase(conn) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const bool sameDatabase = oldName.compare(newName, cs) == 0;
+    if (ShowDatabases(conn, QStringLiteral("show databases;")).contains(newName, cs)) {
+      // A database that an interrupted rename of this one was filling may take the rest.
+      if (sameDatabase || DatabaseComment(conn, newName) != RenameMark(oldName)) {
+        ShowMessage(QStringLiteral("Database with the name you entered already exists! Can't rename database!"));
+        return;
+      }
+      if (!AskYesNo(u'[' + newName +
+                    QStringLiteral("] exists and holds objects moved by an interrupted rename. Continue moving into it?")))
+        return;
+    } else {
+      // The new database gets the old one's default character set and collation, so that tables
+      // made in it later are made as they would have been before, and the mark of a move in
+      // progress (where the server keeps database comments).
+      const QString create = QStringLiteral("create database if not exists ") + QuoteName(newName) + DatabaseDefaults(*db);
+      try {
+        conn.ExecSQL(create + QStringLiteral(" comment ") + QuoteValue(RenameMark(oldName), &conn));
+      } catch (const EMyError&) {
+        try {
+          conn.ExecSQL(create);
+        } catch (const EMyError& e) {
+          // A name the server refuses (too long, say): its reason, as Create database shows it.
+          ShowError(ErrorText(e));
+          return;
+        }
+      }
+    }
+    const QString oldComment = DatabaseComment(conn, oldName);
+
+    // Tables, triggers, routines, views and events move; what cannot move stays.
+    QStringList left;
+    try {
+      left = MoveDatabaseObjects(conn, oldName, newName);
+    } catch (const EMyError& e) {
+      // Interrupted half way: the user learns where everything is, and the tree shows both.
+      ShowError(QStringLiteral("Can't rename database!\r\n\r\n") + e.message() + QStringLiteral("\r\n\r\n") +
+                MoveReport(conn, oldName, newName) + QStringLiteral("\r\n\r\nRename [") + oldName +
+                QStringLiteral("] to [") + newName + QStringLiteral("] again to continue moving."));
+      if (dbItem) state.tree().deleteItem(dbItem);
+      if (serverItem) RelistDatabases(state, serverItem);
       return;
     }
-
-    // The new database gets the old one's default character set and collation, so that tables
-    // made in it later are made as they would have been before.
-    db->ExecSilent(QStringLiteral("create database if not exists ") + QuoteName(newName) + DatabaseDefaults(*db));
-    // A name the server refuses (too long, say) leaves nowhere to move to.
-    if (!ShowDatabases(*db->Connection(), QStringLiteral("show databases;")).contains(newName, Qt::CaseInsensitive))
-      throw EMyError(QStringLiteral("The new database was not created"));
-    // Tables, triggers, routines, views and events move; what cannot move stays.
-    const QStringList left = MoveDatabaseObjects(*db->Connection(), oldName, newName);
     if (left.isEmpty()) {
+      db->ExecSilent(QStringLiteral("alter database ") + QuoteName(newName) + QStringLiteral(" comment ") +
+                     QuoteValue(oldComment, &conn));
       db->ExecSilent(QStringLiteral("drop database if exists ") + QuoteName(oldName));
     } else {
       ShowMessage(QStringLiteral("Some objects could not be moved to [") + newName +
@@ -223,7 +300,7 @@ void acRenameDatabaseExecute(TMainState& state) {
     }
 
     if (dbItem) state.tree().deleteItem(dbItem);
-    RelistDatabases(state, serverItem);
+    if (serverItem) RelistDatabases(state, serverItem);
   } catch (const EMyError&) {
     ShowError(QStringLiteral("Can't rename database!"));
   }

@@ -43,9 +43,14 @@ void acCreateDatabaseExecute(TMainState& state);
 // "drop database if exists `name`" on tmpConn and removes the item.
 void acDropDatabaseExecute(TMainState& state);
 // "Rename database" (database item): asks for the new name, refuses an illegal name or one
-// that is already a database, creates the new database and moves every object into it
-// (DatabaseMove.h). The old database is dropped only when nothing was left in it; otherwise
-// the user is told what stayed behind. The server's databases are listed again.
+// that is already a database, creates the new database ("ERROR!" and the server's reason when
+// the server refuses the name) and moves every object into it (DatabaseMove.h). The old
+// database is dropped only when nothing was left in it; otherwise the user is told what stayed
+// behind. The server's databases are listed again. The new database carries a mark (its
+// comment) until the move is complete: a move that was interrupted (the connection lost) is
+// reported with what moved and what stayed, and Rename of the old database into the marked new
+// one asks "[new] exists and holds objects moved by an interrupted rename. Continue moving into
+// it?" and moves the rest.
 void acRenameDatabaseExecute(TMainState& state);
 // "Empty database" (database item): every table of the database is emptied and keeps its
 // definition, triggers and foreign keys; views are left alone. Tables that could not be

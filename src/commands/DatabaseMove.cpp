@@ -10,14 +10,46 @@
 
 namespace {
 
-// One statement whose outcome matters but whose failure is not an error of the command.
+// One statement whose outcome matters but whose failure is not an error of the command. A
+// connection that is lost (or closed after an error) stops the move: the next statement would
+// run on a fresh session, without the database, SQL mode and character set set up for it.
 bool Try(TMyConnection& conn, const QString& sql) {
   try {
     conn.ExecSQL(sql);
     return true;
-  } catch (const EMyError&) {
+  } catch (const EMyError& e) {
+    if (!conn.connected() || (e.code() >= 2000 && e.code() < 3000)) throw;
     return false;
   }
+}
+
+TMoveStepHook& StepHook() {
+  static TMoveStepHook hook;
+  return hook;
+}
+
+void Step(const QString& object) {
+  if (StepHook()) StepHook()(object);
+}
+
+// The client character set and collation an object was created with. Its text is sent under
+// them again, so that the server records them as before, when the text can be sent so: our
+// connection sends UTF-8, which suits the utf8 character sets, and any ASCII-based one for a
+// text of plain ASCII.
+struct TClientCharset {
+  QString charset;
+  QString collation;
+};
+
+bool CanSendAs(const TClientCharset& cs, const QString& text) {
+  if (cs.charset.isEmpty() || cs.collation.isEmpty()) return false;
+  const QString name = cs.charset.toLower();
+  if (name.startsWith(QLatin1String("utf8"))) return true;
+  if (name.startsWith(QLatin1String("ucs2")) || name.startsWith(QLatin1String("utf16")) || name.startsWith(QLatin1String("utf32")))
+    return false;
+  for (const QChar c : text)
+    if (c.unicode() >= 0x80) return false;
+  return true;
 }
 
 struct TObjectRow {
@@ -56,7 +88,8 @@ public:
   void moveEvents();
 
 private:
-  bool createTrigger(TTriggerDef trigger, const QString& database);
+  bool createAs(const QString& database, const QString& sql, const QString& sqlMode, const TClientCharset& cs);
+  bool createTrigger(const TTriggerDef& trigger, const QString& database);
   void restoreTriggers(const QVector<TTriggerDef>& triggers);
   bool moveTable(const QString& table);
 
@@ -65,6 +98,11 @@ private:
     QString kind;  // PROCEDURE / FUNCTION
     QString sqlMode;
     QString create;
+    TClientCharset charset;
+  };
+  struct TView {
+    QString create;
+    TClientCharset charset;
   };
   struct TEvent {
     QString name;
@@ -81,19 +119,26 @@ private:
   TMyConnection& conn_;
   QString from_, to_;
   QString sessionSqlMode_;
+  TClientCharset sessionCharset_;
   QVector<TObjectRow> tables_;
   QHash<QString, QVector<TTriggerDef>> triggers_;  // by table, in their order of firing
   QVector<TRoutine> routines_;
   QStringList views_;
-  QHash<QString, QString> viewText_;
+  QHash<QString, TView> viewText_;
   QVector<TEvent> events_;
-  QSet<QString> names_;  // tables, views and routines of the old database
+  QSet<QString> names_;  // tables, views, routines and triggers of the old database
 };
 
 void TMover::read() {
   TMyQuery mode(&conn_);
-  mode.Open(QStringLiteral("select @@session.sql_mode"));
-  sessionSqlMode_ = mode.rowCount() ? mode.cellText(0, 0) : QString();
+  mode.Open(QStringLiteral("select @@session.sql_mode, @@session.character_set_client, @@session.collation_connection"));
+  if (mode.rowCount()) {
+    sessionSqlMode_ = mode.cellText(0, 0);
+    sessionCharset_ = {mode.cellText(0, 1), mode.cellText(0, 2)};
+  }
+  // Read in the old database, the definitions name its objects without a database, as they
+  // were written (the server adds the database to names of other databases only).
+  conn_.ExecSQL(QStringLiteral("use ") + QuoteName(from_));
 
   tables_ = TablesOf(conn_, from_);
   for (const TObjectRow& t : tables_) {
@@ -102,16 +147,25 @@ void TMover::read() {
     views_ << t.name;
     TMyQuery q(&conn_);
     q.Open(QStringLiteral("show create view ") + Qualified(from_, t.name));
-    viewText_.insert(t.name, q.rowCount() && q.FieldCount() > 1 ? q.cellText(0, 1) : QString());
+    TView view;
+    if (q.rowCount() && q.FieldCount() > 1) view.create = q.cellText(0, 1);
+    if (q.rowCount() && q.FieldCount() > 3) view.charset = {q.cellText(0, 2), q.cellText(0, 3)};
+    viewText_.insert(t.name, view);
   }
 
   TMyQuery tq(&conn_);
   tq.Open(QStringLiteral("select TRIGGER_NAME, EVENT_OBJECT_TABLE, ACTION_TIMING, EVENT_MANIPULATION, ACTION_STATEMENT, "
-                         "DEFINER, SQL_MODE from information_schema.TRIGGERS where TRIGGER_SCHEMA = ") +
+                         "DEFINER, SQL_MODE, CHARACTER_SET_CLIENT, COLLATION_CONNECTION from information_schema.TRIGGERS "
+                         "where TRIGGER_SCHEMA = ") +
           QuoteValue(from_, &conn_) + QStringLiteral(" order by EVENT_OBJECT_TABLE, ACTION_ORDER"));
   for (int r = 0; r < tq.rowCount(); ++r) {
-    TTriggerDef t{tq.cellText(r, 0), tq.cellText(r, 1), tq.cellText(r, 2), tq.cellText(r, 3),
-                  tq.cellText(r, 4), tq.cellText(r, 5), tq.cellText(r, 6)};
+    TTriggerDef t{tq.cellText(r, 0), tq.cellText(r, 1), tq.cellText(r, 2), tq.cellText(r, 3), tq.cellText(r, 4),
+                  tq.cellText(r, 5), tq.cellText(r, 6), QString(), tq.cellText(r, 7), tq.cellText(r, 8)};
+    // The statement as it was written ("SQL Original Statement").
+    TMyQuery sc(&conn_);
+    sc.Open(QStringLiteral("show create trigger ") + Qualified(from_, t.name));
+    if (sc.rowCount() && sc.FieldCount() > 2 && !sc.cellIsNull(0, 2)) t.create = sc.cellText(0, 2);
+    names_.insert(t.name);
     triggers_[t.table].push_back(t);
   }
 
@@ -123,7 +177,9 @@ void TMover::read() {
     TMyQuery q(&conn_);
     q.Open(QStringLiteral("show create ") + kind.toLower() + u' ' + Qualified(from_, r.name));
     if (!q.rowCount() || q.FieldCount() < 3 || q.cellIsNull(0, 2)) continue;  // no rights to read it: stays
-    routines_.push_back({r.name, kind, q.cellText(0, 1), q.cellText(0, 2)});
+    TRoutine routine{r.name, kind, q.cellText(0, 1), q.cellText(0, 2), {}};
+    if (q.FieldCount() > 4) routine.charset = {q.cellText(0, 3), q.cellText(0, 4)};
+    routines_.push_back(routine);
   }
 
   TMyQuery eq(&conn_);
@@ -133,10 +189,27 @@ void TMover::read() {
     events_.push_back({eq.cellText(r, 0), eq.cellText(r, 1), eq.cellText(r, 2), eq.cellText(r, 3)});
 }
 
-bool TMover::createTrigger(TTriggerDef trigger, const QString& database) {
-  if (database == to_) trigger.statement = retarget(trigger.statement, true);
-  const QString sql = CreateTriggerSql(trigger, database);
-  return !sql.isEmpty() && Try(conn_, SetSqlMode(conn_, trigger.sqlMode)) && Try(conn_, sql);
+// Creates an object from its text as the server would have recorded it had it been created
+// in database: with that database as the default one (names written without a database stay
+// so), under its own SQL mode and, where the text allows, its own client character set and
+// collation. The session's own settings come back afterwards.
+bool TMover::createAs(const QString& database, const QString& sql, const QString& sqlMode, const TClientCharset& cs) {
+  if (sql.isEmpty() || !Try(conn_, QStringLiteral("use ") + QuoteName(database)) || !Try(conn_, SetSqlMode(conn_, sqlMode)))
+    return false;
+  const auto setCharset = [this](const TClientCharset& c) {
+    return Try(conn_, QStringLiteral("set character_set_client = ") + QuoteValue(c.charset, &conn_) +
+                          QStringLiteral(", collation_connection = ") + QuoteValue(c.collation, &conn_));
+  };
+  const bool own = CanSendAs(cs, sql) && CanSendAs(sessionCharset_, QString()) && setCharset(cs);
+  const bool ok = Try(conn_, sql);
+  if (own) setCharset(sessionCharset_);
+  return ok;
+}
+
+bool TMover::createTrigger(const TTriggerDef& trigger, const QString& database) {
+  QString sql = trigger.create.isEmpty() ? CreateTriggerSql(trigger) : trigger.create;
+  if (database == to_) sql = retarget(sql, true);
+  return createAs(database, sql, trigger.sqlMode, {trigger.charsetClient, trigger.collationConnection});
 }
 
 void TMover::restoreTriggers(const QVector<TTriggerDef>& triggers) {
@@ -170,17 +243,20 @@ bool TMover::moveTable(const QString& table) {
 }
 
 void TMover::moveTables() {
-  for (const TObjectRow& t : tables_)
-    if (!IsView(t)) moveTable(t.name);
+  for (const TObjectRow& t : tables_) {
+    if (IsView(t)) continue;
+    Step(QStringLiteral("table ") + t.name);
+    moveTable(t.name);
+  }
   Try(conn_, SetSqlMode(conn_, sessionSqlMode_));
 }
 
 // "show create procedure/function" names the routine without its database: it is created in
-// the default database, the new one, with its references to the old database pointed at it.
+// the new database, with its references to the old database pointed at it.
 void TMover::moveRoutines() {
-  if (routines_.isEmpty() || !Try(conn_, QStringLiteral("use ") + QuoteName(to_))) return;
   for (const TRoutine& r : routines_) {
-    if (!Try(conn_, SetSqlMode(conn_, r.sqlMode)) || !Try(conn_, retarget(r.create))) continue;
+    Step(r.kind.toLower() + u' ' + r.name);
+    if (!createAs(to_, retarget(r.create), r.sqlMode, r.charset)) continue;
     Try(conn_, QStringLiteral("drop ") + r.kind.toLower() + u' ' + Qualified(from_, r.name));
   }
   Try(conn_, SetSqlMode(conn_, sessionSqlMode_));
@@ -194,8 +270,9 @@ void TMover::moveViews() {
   while (progress && !left.isEmpty()) {
     progress = false;
     for (auto it = left.begin(); it != left.end();) {
-      const QString text = retarget(viewText_.value(*it));
-      if (!text.isEmpty() && Try(conn_, text)) {
+      Step(QStringLiteral("view ") + *it);
+      const TView& view = viewText_[*it];
+      if (createAs(to_, retarget(view.create), sessionSqlMode_, view.charset)) {
         Try(conn_, QStringLiteral("drop view ") + Qualified(from_, *it));
         it = left.erase(it);
         progress = true;
@@ -204,12 +281,14 @@ void TMover::moveViews() {
       }
     }
   }
+  Try(conn_, SetSqlMode(conn_, sessionSqlMode_));
 }
 
 // An altered event takes the definer and SQL mode of whoever alters it unless it is told its
 // own; its body is given again only when it names the old database.
 void TMover::moveEvents() {
   for (const TEvent& e : events_) {
+    Step(QStringLiteral("event ") + e.name);
     if (!Try(conn_, SetSqlMode(conn_, e.sqlMode))) continue;
     const QString body = retarget(e.body);
     Try(conn_, QStringLiteral("alter ") + DefinerClause(e.definer) + QStringLiteral("event ") + Qualified(from_, e.name) +
@@ -301,15 +380,17 @@ QString DefinerClause(const QString& definer) {
   return QStringLiteral("DEFINER=") + QuoteName(definer.left(at)) + u'@' + QuoteName(definer.mid(at + 1)) + u' ';
 }
 
-QString CreateTriggerSql(const TTriggerDef& trigger, const QString& database) {
+QString CreateTriggerSql(const TTriggerDef& trigger) {
   static const QStringList timings{QStringLiteral("BEFORE"), QStringLiteral("AFTER")};
   static const QStringList events{QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE")};
   const QString timing = trigger.timing.toUpper(), event = trigger.event.toUpper();
   if (!timings.contains(timing) || !events.contains(event)) return {};
-  return QStringLiteral("CREATE ") + DefinerClause(trigger.definer) + QStringLiteral("TRIGGER ") +
-         Qualified(database, trigger.name) + u' ' + timing + u' ' + event + QStringLiteral(" ON ") +
-         Qualified(database, trigger.table) + QStringLiteral(" FOR EACH ROW ") + trigger.statement;
+  return QStringLiteral("CREATE ") + DefinerClause(trigger.definer) + QStringLiteral("TRIGGER ") + QuoteName(trigger.name) +
+         u' ' + timing + u' ' + event + QStringLiteral(" ON ") + QuoteName(trigger.table) + QStringLiteral(" FOR EACH ROW ") +
+         trigger.statement;
 }
+
+void SetMoveStepHook(TMoveStepHook hook) { StepHook() = std::move(hook); }
 
 QString RetargetReferences(const QString& text, const QString& from, const QString& to, const QSet<QString>& objectNames,
                            bool triggerBody) {

@@ -6,10 +6,14 @@
 //     again on the moved table (with their definer, SQL mode and order); when any step fails
 //     the table goes back and gets its triggers back, and it stays in the old database;
 //   - procedures and functions are created again in the new database from "show create ..."
-//     (under their own SQL mode) and dropped from the old one only once that worked;
+//     and dropped from the old one only once that worked;
 //   - views, which cannot change database, are created again from "show create view" after
 //     the tables and routines they use, and dropped from the old one only once that worked;
 //   - events move with "alter event ... rename to", keeping their definer and SQL mode.
+// Triggers, routines and views are created again from their text as it was written (read in
+// the old database, created in the new one as the default database): the server records them
+// as if they had been created in the new database, with names unqualified where they were,
+// under their own SQL mode, client character set and collation.
 // Views, triggers, routines and events that name the old database (old.t, `old`.`f`()) are
 // pointed at the new database on the way (RetargetReferences).
 // Whatever could not be moved stays where it was, in the old database.
@@ -17,14 +21,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TMyConnection;
 
 // Moves the objects of database from into database to (which must exist), working on a
 // connection of its own made with the settings of like. Returns what is still in the old
 // database afterwards, each as kind + " " + name ("table t", "view v", "procedure p",
 // "function f", "event e", "trigger tr"); empty when everything moved. Throws EMyError when the
-// objects of the old database cannot be read (then nothing has been moved).
+// objects of the old database cannot be read (then nothing has been moved), or when the
+// connection is lost on the way (then part of the objects may have moved).
 QStringList MoveDatabaseObjects(const TMyConnection& like, const QString& from, const QString& to);
+
+// Called before each object is moved, with kind + " " + name; an EMyError it throws stops the
+// move there as a lost connection would. Empty (the default): nothing is called. For tests.
+using TMoveStepHook = std::function<void(const QString& object)>;
+void SetMoveStepHook(TMoveStepHook hook);
 
 // What a database holds, as kind + " " + name, in the order: tables and views, triggers,
 // procedures and functions, events. Throws EMyError when a listing fails.
@@ -49,10 +61,14 @@ struct TTriggerDef {
   QString statement;  // the body (ACTION_STATEMENT)
   QString definer;    // user@host, as information_schema gives it
   QString sqlMode;
+  QString create;     // the CREATE TRIGGER statement as it was written ("show create trigger")
+  QString charsetClient;
+  QString collationConnection;
 };
 
-// "CREATE DEFINER=`user`@`host` TRIGGER `db`.`name` BEFORE INSERT ON `db`.`table` FOR EACH ROW
-// body" (without the DEFINER clause when the definer is empty).
-QString CreateTriggerSql(const TTriggerDef& trigger, const QString& database);
+// "CREATE DEFINER=`user`@`host` TRIGGER `name` BEFORE INSERT ON `table` FOR EACH ROW body"
+// (without the DEFINER clause when the definer is empty), for the default database; used when
+// the statement as written cannot be read.
+QString CreateTriggerSql(const TTriggerDef& trigger);
 // "DEFINER=`user`@`host` " for "user@host" (the host follows the last "@"); "" for "".
 QString DefinerClause(const QString& definer);

@@ -5,12 +5,14 @@
 #include "app/WindowHost.h"
 #include "db/MyError.h"
 #include "db/MyQuery.h"
+#include "db/SqlLexer.h"
 #include "db/SqlQuote.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeOps.h"
 
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -179,16 +181,121 @@ QString ExtractStructure(TDatabaseNode& database, const QString& table) {
   return CreateStatement(database, table);
 }
 
+QStringList OrderViews(const QStringList& views, const QHash<QString, QString>& definitions) {
+  QHash<QString, QString> byKey;  // lower-case name -> name
+  for (const QString& v : views) byKey.insert(v.toLower(), v);
+  // The other views each definition names.
+  QHash<QString, QSet<QString>> uses;
+  for (const QString& v : views) {
+    const QString text = definitions.value(v);
+    QSet<QString>& used = uses[v];
+    for (qsizetype i = 0; i < text.size();) {
+      const QChar c = text[i];
+      if (c == u'\'' || c == u'"') {
+        i = SqlLexer::skipQuoted(text, i);
+      } else if (const qsizetype end = SqlLexer::commentEnd(text, i); end > i) {
+        i = end;
+      } else if (c == u'`') {
+        const qsizetype end = SqlLexer::skipQuoted(text, i);
+        const QString name = text.mid(i + 1, std::max<qsizetype>(0, end - i - 2)).replace(QStringLiteral("``"), QStringLiteral("`"));
+        if (const QString other = byKey.value(name.toLower()); !other.isEmpty() && other != v) used.insert(other);
+        i = end;
+      } else if (SqlLexer::isWordChar(c)) {
+        qsizetype end = i;
+        while (end < text.size() && SqlLexer::isWordChar(text[end])) ++end;
+        if (const QString other = byKey.value(text.mid(i, end - i).toLower()); !other.isEmpty() && other != v)
+          used.insert(other);
+        i = end;
+      } else {
+        ++i;
+      }
+    }
+  }
+  QStringList left = views;
+  std::sort(left.begin(), left.end());
+  QStringList order;
+  QSet<QString> placed;
+  while (!left.isEmpty()) {
+    qsizetype pick = 0;  // a cycle: the first by name
+    for (qsizetype i = 0; i < left.size(); ++i) {
+      const QSet<QString>& used = uses.value(left.at(i));
+      if (std::all_of(used.begin(), used.end(), [&](const QString& u) { return placed.contains(u); })) {
+        pick = i;
+        break;
+      }
+    }
+    placed.insert(left.at(pick));
+    order << left.takeAt(pick);
+  }
+  return order;
+}
+
+namespace {
+
+// The views of the database with their definitions; none on a server without information_schema.
+QHash<QString, QString> ViewDefinitions(TDatabaseNode& database) {
+  QHash<QString, QString> out;
+  try {
+    TMyQuery q(database.Connection());
+    q.Open(QStringLiteral("select TABLE_NAME, VIEW_DEFINITION from information_schema.VIEWS where TABLE_SCHEMA = ") +
+           QuoteValue(database.Name, database.Connection()));
+    for (int r = 0; r < q.rowCount(); ++r) out.insert(q.cellText(r, 0), q.cellText(r, 1));
+  } catch (const EMyError&) {
+  }
+  return out;
+}
+
+// The CREATE statements of the database's stored functions (column 2 of "show create function"),
+// which views may call; those that cannot be read are left out.
+QStringList FunctionStatements(TDatabaseNode& database) {
+  QStringList out;
+  QStringList names;
+  try {
+    names = FirstColumn(database, QStringLiteral("select ROUTINE_NAME from information_schema.ROUTINES where ROUTINE_SCHEMA = ") +
+                                      QuoteValue(database.Name, database.Connection()) +
+                                      QStringLiteral(" and ROUTINE_TYPE = 'FUNCTION' order by ROUTINE_NAME"));
+  } catch (const EMyError&) {
+    return out;
+  }
+  for (const QString& name : names) {
+    try {
+      TMyQuery q(database.Connection());
+      q.Open(QStringLiteral("show create function ") + Qualified(database.Name, name));
+      if (q.rowCount() && q.FieldCount() > 2 && !q.cellIsNull(0, 2)) out << q.cellText(0, 2);
+    } catch (const EMyError&) {
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 TStructures GatherStructures(TDatabaseNode& database, TStructureQuoting quoting) {
   std::optional<QuotingOff> off;
   if (quoting == TStructureQuoting::Unquoted) off.emplace(database);
+  const QStringList all =
+      FirstColumn(database, QStringLiteral("show tables from ") + QuoteName(database.Name));
+  const QHash<QString, QString> definitions = ViewDefinitions(database);
+  QStringList tables, views;
+  for (const QString& name : all) (definitions.contains(name) ? views : tables) << name;
   TStructures out;
-  for (const QString& name : FirstColumn(database, QStringLiteral("show tables from ") + QuoteName(database.Name))) {
+  QString tableText, viewText;
+  for (const QString& name : tables + OrderViews(views, definitions)) {
     const QString statement = CreateStatement(database, name);
     out.names << name;
     out.statements << statement;
-    out.text += statement + u';' + kCrLf + kCrLf + kCrLf;
+    (definitions.contains(name) ? viewText : tableText) += statement + u';' + kCrLf + kCrLf + kCrLf;
   }
+  if (out.names.isEmpty()) return out;
+  QString functionText;
+  if (!views.isEmpty()) {
+    const QStringList functions = FunctionStatements(database);
+    if (!functions.isEmpty())
+      functionText = QStringLiteral("DELIMITER ;;") + kCrLf + functions.join(QStringLiteral(";;") + kCrLf) +
+                     QStringLiteral(";;") + kCrLf + QStringLiteral("DELIMITER ;") + kCrLf + kCrLf + kCrLf;
+  }
+  out.text = QStringLiteral("SET FOREIGN_KEY_CHECKS=0;") + kCrLf + kCrLf + kCrLf + tableText + functionText + viewText +
+             QStringLiteral("SET FOREIGN_KEY_CHECKS=1;") + kCrLf;
   return out;
 }
 
@@ -227,7 +334,7 @@ void acExtractStructuresExecute(TMainState& state) {
   if (!database) return;
   TStructures gathered;
   try {
-    gathered = GatherStructures(*database, TStructureQuoting::Unquoted);
+    gathered = GatherStructures(*database, TStructureQuoting::Quoted);
   } catch (const EMyError& e) {
     ShowError(e.message());
     return;

@@ -10,6 +10,7 @@
 // QuoteName, so that running the text never does more than the statement says. Parameter
 // markers are ":" + column name (characters other than letters, digits, "_" and "$" as "_");
 // lines end in CR LF.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -42,19 +43,29 @@ QStringList ShowFieldNames(TDatabaseNode& database, const QString& table);
 // ("set sql_quote_show_create=0", then "=1" again, also when reading fails).
 QString ExtractStructure(TDatabaseNode& database, const QString& table);
 
-// How Extract structures reads the CREATE statements. Shown to the user they are read with
-// quoting off (bare names, as for Extract structure). Gathered to be run again (Empty database)
-// they keep the server's quoting, so that every name survives being sent back.
+// How the gathering reads the CREATE statements: with the quoting of identifiers switched off
+// (bare names, as for Extract structure) or with the server's quoting. Extract structures keeps
+// the server's quoting: with it off the server writes some names that need quotes bare (the
+// table a foreign key references), and the text could not be run again.
 enum class TStructureQuoting { Unquoted, Quoted };
 
 struct TStructures {
-  QStringList names;       // table names in the order of "show tables;"
-  QStringList statements;  // CREATE statement of the table at the same index, without ";"
-  QString text;            // each statement + ";" + three CR LF
+  QStringList names;       // the tables in the order of "show tables;", then the views
+  QStringList statements;  // CREATE statement of the table or view at the same index, without ";"
+  // A script that the stock client replays into an empty database: "SET FOREIGN_KEY_CHECKS=0;"
+  // (tables may reference each other in any order), each table's statement + ";" + three
+  // CR LF, the stored functions (views may use them) in a "DELIMITER ;;" block, each view after
+  // the views it uses, and "SET FOREIGN_KEY_CHECKS=1;" at the end. Empty without tables.
+  QString text;
 };
 
-// The gathering of Extract structures (its empty mode when called with Quoted).
+// The gathering of Extract structures.
 TStructures GatherStructures(TDatabaseNode& database, TStructureQuoting quoting);
+
+// The order in which views can be created: each after the views its definition names (names
+// compared without regard to letter case; strings and comments do not count). Among the views
+// that are ready, and to break a cycle, the first by name comes first.
+QStringList OrderViews(const QStringList& views, const QHash<QString, QString>& definitions);
 
 // --- The commands (context menu of the tree), on state.CurrentNode ---
 // Each reads what it needs and opens a new SQL window (the host's NewSqlWindow) with the text,

@@ -41,17 +41,42 @@ void RefreshFolderOf(TMainState& state, TTreeItem* tableItem) {
 
 }  // namespace
 
+bool IsViewOnServer(TDatabaseNode& database, TTableNode& table) {
+  try {
+    TMyConnection* conn = database.Connection();
+    TMyQuery q(conn);
+    q.Open(QStringLiteral("select TABLE_TYPE from information_schema.TABLES where TABLE_SCHEMA = ") +
+           QuoteValue(database.Name, conn) + QStringLiteral(" and TABLE_NAME = ") + QuoteValue(table.Name, conn));
+    if (q.rowCount() > 0) table.IsView = q.cellText(0, 0).contains(QLatin1String("VIEW"), Qt::CaseInsensitive);
+  } catch (const EMyError&) {
+    // A server without information_schema (before version 5) has no views either.
+  }
+  return table.IsView;
+}
+
+bool RefusedOnView(TDatabaseNode& database, TTableNode& table, const QString& command) {
+  if (!IsViewOnServer(database, table)) return false;
+  ShowMessage(u'[' + table.Name + QStringLiteral("] is a view, not a table! ") + command +
+              QStringLiteral(" does not apply to views."));
+  return true;
+}
+
 void acDropTableExecute(TMainState& state) {
   const TTableTarget t = CurrentTable(state);
   if (!t) return;
   if (!Confirm(QStringLiteral("You are going to drop the table! Are you sure?"))) return;
-  if (UseDatabase(*t.database)) t.database->ExecSilent(QStringLiteral("drop table if exists ") + QuoteName(t.table->Name));
+  if (IsViewOnServer(*t.database, *t.table))
+    t.database->ExecSilent(QStringLiteral("drop view if exists ") + QuoteName(t.database->Name) + u'.' +
+                           QuoteName(t.table->Name));
+  else if (UseDatabase(*t.database))
+    t.database->ExecSilent(QStringLiteral("drop table if exists ") + QuoteName(t.table->Name));
   RefreshFolderOf(state, t.item);
 }
 
 void acEmptyTableExecute(TMainState& state) {
   const TTableTarget t = CurrentTable(state);
   if (!t) return;
+  if (RefusedOnView(*t.database, *t.table, QStringLiteral("Empty table"))) return;
   if (!Confirm(QStringLiteral("You are going to empty the table! Are you sure?"))) return;
   if (UseDatabase(*t.database)) t.database->ExecSilent(QStringLiteral("delete from ") + QuoteName(t.table->Name));
   ReloadTable(state, t.item);
@@ -90,6 +115,7 @@ void acChangeTableTypeExecute(TMainState& state, const QString& engine) {
   if (engine.isEmpty() || !TableEngines().contains(engine)) return;
   const TTableTarget t = CurrentTable(state);
   if (!t) return;
+  if (RefusedOnView(*t.database, *t.table, QStringLiteral("Change table type"))) return;
   try {
     if (UseDatabase(*t.database))
       t.database->ExecSilent(QStringLiteral("alter table ") + QuoteName(t.table->Name) + QStringLiteral(" ENGINE = ") + engine);

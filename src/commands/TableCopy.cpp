@@ -67,11 +67,21 @@ QString ReadDefinition(TDatabaseNode& source, const QString& table) {
 // Creates the table on the destination and, for Paste, fills it from the source. The rows go
 // only into a table this paste has just created: when the CREATE fails (a view or table of
 // that name the server kept, a foreign key whose parent the destination lacks), nothing is
-// inserted and the error reaches the caller, so the user is told that nothing was copied.
+// inserted and the error reaches the caller, so the user is told that nothing was copied. A
+// table created here whose rows could not be copied is dropped again: nothing half-made stays.
+void FillCreated(TDatabaseNode& dest, const QString& target, TDatabaseNode& source, const QString& table) {
+  try {
+    dest.Connection()->ExecSQL(InsertRowsSql(target, source, table));
+  } catch (const EMyError&) {
+    dest.ExecSilent(QStringLiteral("drop table if exists ") + QuoteName(dest.Name) + u'.' + QuoteName(target));
+    throw;
+  }
+}
+
 void CreateAndFill(TDatabaseNode& dest, const QString& definition, const QString& target, TDatabaseNode& source,
                    const QString& table, bool withRows) {
   dest.Connection()->ExecSQL(definition);
-  if (withRows) dest.Connection()->ExecSQL(InsertRowsSql(target, source, table));
+  if (withRows) FillCreated(dest, target, source, table);
 }
 
 // The rows of "SHOW TABLES ... LIKE" that are the name itself.
@@ -88,16 +98,25 @@ int CountLike(TDatabaseNode& database, const QString& name) {
 
 bool TableExists(TDatabaseNode& database, const QString& name) { return CountLike(database, name) == 1; }
 
-QString FreeCopyName(TDatabaseNode& database, const QString& name) {
-  // Table names hold at most 64 characters: a name that long gives up its end to the number,
-  // or no copy could ever be made of it.
+namespace {
+
+// The first free name + tag + n (n = 1 ... 999). Table names hold at most 64 characters: a name
+// that long gives up its end to the number, or no copy could ever be made of it.
+QString FreeNumberedName(TDatabaseNode& database, const QString& name, const QString& tag) {
   constexpr qsizetype kMaxNameChars = 64;
   for (int n = 1; n <= 999; ++n) {
-    const QString suffix = u'_' + QString::number(n);
+    const QString suffix = tag + QString::number(n);
     const QString candidate = name.left(std::max<qsizetype>(1, kMaxNameChars - suffix.size())) + suffix;
     if (CountLike(database, candidate) == 0) return candidate;
   }
   return {};
+}
+
+}  // namespace
+
+QString FreeCopyName(TDatabaseNode& database, const QString& name) { return FreeNumberedName(database, name, QStringLiteral("_")); }
+QString FreeTempName(TDatabaseNode& database, const QString& name) {
+  return FreeNumberedName(database, name, QStringLiteral("_new"));
 }
 
 namespace {
@@ -113,15 +132,47 @@ QString WithoutForeignKeyNames(QString definition) {
 
 }  // namespace
 
-QString RenameCreateTable(const QString& definition, const QString& oldName, const QString& newName) {
+QString RenameCreateTable(const QString& definition, const QString& oldName, const QString& newName,
+                          bool keepForeignKeyNames) {
+  const auto body = [&](const QString& rest) { return keepForeignKeyNames ? rest : WithoutForeignKeyNames(rest); };
   const QString quoted = kCreateTable + QuoteName(oldName) + u' ';
-  if (definition.startsWith(quoted))
-    return kCreateTable + QuoteName(newName) + WithoutForeignKeyNames(definition.mid(quoted.size() - 1));
+  if (definition.startsWith(quoted)) return kCreateTable + QuoteName(newName) + body(definition.mid(quoted.size() - 1));
   // A definition read without quotes: the name runs up to the blank before the first "(".
   const qsizetype paren = definition.indexOf(u'(');
   if (!definition.startsWith(kCreateTable) || paren < kCreateTable.size() + 1) return definition;
-  return kCreateTable + QuoteName(newName) + WithoutForeignKeyNames(definition.mid(paren - 1));
+  return kCreateTable + QuoteName(newName) + body(definition.mid(paren - 1));
 }
+
+namespace {
+
+// Overwriting table name of the destination with the source's: the copy is made and filled
+// under a free temporary name first; only then the old table is dropped and the copy renamed
+// into its place. The copy keeps the source's foreign key names where the destination has
+// room for them (they are unique in a database), else the server names them. Any failure
+// removes the copy and leaves the old table as it was; the error reaches the caller.
+void OverwriteTable(TDatabaseNode& dest, TDatabaseNode& source, const QString& name, bool withRows) {
+  const QString definition = ReadDefinition(source, name);
+  const QString temp = FreeTempName(dest, name);
+  if (temp.isEmpty()) throw EMyError(QStringLiteral("No free name for the copy of ") + name);
+  const QString db = QuoteName(dest.Name) + u'.';
+  try {
+    dest.Connection()->ExecSQL(RenameCreateTable(definition, name, temp, true));
+  } catch (const EMyError&) {
+    dest.Connection()->ExecSQL(RenameCreateTable(definition, name, temp));
+  }
+  if (withRows) FillCreated(dest, temp, source, name);
+  try {
+    dest.Connection()->ExecSQL(QStringLiteral("drop table ") + db + QuoteName(name));
+  } catch (const EMyError&) {
+    // The old table stays (a view of that name, a table other tables' foreign keys need).
+    dest.ExecSilent(QStringLiteral("drop table if exists ") + db + QuoteName(temp));
+    throw;
+  }
+  dest.Connection()->ExecSQL(QStringLiteral("rename table ") + db + QuoteName(temp) + QStringLiteral(" to ") + db +
+                             QuoteName(name));
+}
+
+}  // namespace
 
 void acCopyExecute(TMainState& state) {
   TTreeItem* item = state.CurrentNode;
@@ -166,10 +217,7 @@ void PasteTable(TMainState& state, TTreeItem* tablesItem, bool withRows) {
                       QStringLiteral("] with itself! Answer No to paste a copy under a new name."));
           return;
         }
-        // The definition is read before anything is dropped.
-        const QString definition = ReadDefinition(*source, name);
-        dest->ExecSilent(QStringLiteral("drop table if exists ") + QuoteName(name));
-        CreateAndFill(*dest, definition, name, *source, name, withRows);
+        OverwriteTable(*dest, *source, name, withRows);
       } else {
         const QString copyName = FreeCopyName(*dest, name);
         if (copyName.isEmpty()) return;
@@ -179,8 +227,8 @@ void PasteTable(TMainState& state, TTreeItem* tablesItem, bool withRows) {
     } else {
       CreateAndFill(*dest, ReadDefinition(*source, name), name, *source, name, withRows);
     }
-  } catch (const EMyError&) {
-    ShowError(QStringLiteral("Can't copy table!"));
+  } catch (const EMyError& e) {
+    ShowError(QStringLiteral("Can't copy table!\r\n") + e.message());
   }
   RefreshTables(state, tablesItem);
 }

@@ -11,7 +11,10 @@ int ImageIndexFor(const TTreeItem* item) {
     return HasConnectedDatabase(item) ? ImgServerConnected : ImgServer;
   if (auto* db = qobject_cast<TDatabaseNode*>(node))
     return db->connected() ? ImgDatabaseConnected : ImgDatabase;
-  if (auto* t = qobject_cast<TTableNode*>(node)) return t->TableShown ? ImgTableShown : ImgTable;
+  if (auto* t = qobject_cast<TTableNode*>(node)) {
+    if (t->IsView) return t->TableShown ? ImgViewShown : ImgView;
+    return t->TableShown ? ImgTableShown : ImgTable;
+  }
   if (auto* s = qobject_cast<TSQLNode*>(node)) return s->SQLShown ? ImgSqlObjectShown : ImgSqlObject;
   if (qobject_cast<TReportNode*>(node)) return ImgReport;
   if (qobject_cast<TTriggerNode*>(node)) return ImgTrigger;

@@ -113,6 +113,7 @@ public:
   int RecNum = 0;           // records read when its window was last opened
   bool InitDone = false;
   bool SystemCheck = false;
+  bool IsView = false;      // a view, listed with the tables but no table
 };
 
 class TSQLNode : public TNode {

@@ -16,11 +16,14 @@ QString TableCaption(const QString& name, const QString& countText) {
   return name + QStringLiteral("  (") + countText + QStringLiteral(")");
 }
 
-TTreeItem* AddTableItem(TMainState& state, TTreeItem* tablesItem, const QString& name, const QString& countText) {
+TTreeItem* AddTableItem(TMainState& state, TTreeItem* tablesItem, const QString& name, const QString& countText,
+                        bool isView) {
   auto node = std::make_unique<TTableNode>();
   node->Name = name;
+  node->IsView = isView;
   node->TreePath = ObjectPath(tablesItem, QStringLiteral("TTableNode"), name);
-  TTreeItem* item = state.tree().addChild(tablesItem, TableCaption(name, countText), std::move(node), ImgTable);
+  TTreeItem* item =
+      state.tree().addChild(tablesItem, TableCaption(name, countText), std::move(node), isView ? ImgView : ImgTable);
   state.mdTableShow.RecordFirstSeen(NodePath(tablesItem) + name);
   return item;
 }
@@ -114,15 +117,22 @@ bool FillTables(TMainState& state, TTreeItem* tablesItem) {
 
   TMyConnection* conn = database->Connection();
   database->ExecSilent(QStringLiteral("use ") + QuoteName(conn->database()));
+  const bool oldServer = server->VersionNum < 4;
+  // Views came with version 5; "show full tables;" names each row's kind in its second column.
+  const bool listsKinds = server->VersionNum >= 5;
   TMyQuery tables(conn);
-  tables.Open(QStringLiteral("show tables;"));  // a failure goes to the caller's error display
+  // A failure of the listing goes to the caller's error display.
+  tables.Open(listsKinds ? QStringLiteral("show full tables;") : QStringLiteral("show tables;"));
+  const auto isViewRow = [&](int row) {
+    return listsKinds && tables.FieldCount() > 1 && tables.cellText(row, 1).contains(QLatin1String("VIEW"), Qt::CaseInsensitive);
+  };
+  QSet<QString> views;
 
   RemoveForceShow(tree, tablesItem);
   const QHash<QString, TTreeItem*> existing = ChildrenByName(tablesItem);
   QSet<QString> stale(existing.keyBegin(), existing.keyEnd());
 
   const QString folderPath = NodePath(tablesItem);
-  const bool oldServer = server->VersionNum < 4;
   bool anyHidden = false;
   bool allCreated = true;
   QStringList newNames;
@@ -132,6 +142,7 @@ bool FillTables(TMainState& state, TTreeItem* tablesItem) {
     for (int row = 0; row < tables.rowCount(); ++row) {
       progress.setPosition(row + 1);
       const QString name = tables.cellText(row, 0);
+      if (isViewRow(row)) views.insert(name);
       if (!state.ForceShowAll && state.mdTableShow.IsHidden(folderPath + name)) {
         anyHidden = true;
         continue;
@@ -139,6 +150,8 @@ bool FillTables(TMainState& state, TTreeItem* tablesItem) {
       if (TTreeItem* item = existing.value(name)) {
         state.CurrentNode = item;
         stale.remove(name);
+        // A table may have been replaced by a view of the same name, or the other way round.
+        item->as<TTableNode>()->IsView = views.contains(name);
         ReloadTable(state, item);
       } else if (oldServer) {
         if (!allCreated) continue;
@@ -159,7 +172,7 @@ bool FillTables(TMainState& state, TTreeItem* tablesItem) {
         const TTableCount& c = counts[i];
         progress.setPosition(int(i) + 1);
         try {
-          AddTableItem(state, tablesItem, c.name, c.count);
+          AddTableItem(state, tablesItem, c.name, c.count, views.contains(c.name));
         } catch (...) {
           allCreated = false;
           break;

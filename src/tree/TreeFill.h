@@ -47,7 +47,9 @@ bool OpenDatabase(TMainState& state, TTreeItem* databaseItem);
 
 // The tables of a tables folder with their record counts, under the "Init tables..." progress
 // window. New tables are counted in one combined statement (servers of version 4 and later) or
-// one by one (older servers); tables already listed are recounted by Reload table.
+// one by one (older servers); tables already listed are recounted by Reload table. On servers
+// of version 5 and later the listing is "show full tables;", which tells views from tables:
+// views are marked (TTableNode::IsView) and shown with their own image.
 bool FillTables(TMainState& state, TTreeItem* tablesItem);
 // Saved SQL objects and reports of the database, from the SQL objects and reports folders.
 bool FillSqlObjects(TMainState& state, TTreeItem* sqlItem);
@@ -61,9 +63,11 @@ bool FillFunctions(TMainState& state, TTreeItem* functionsItem);
 // keeps the text of items it finds). Throws EMyError.
 void RereadRoutineText(TTreeItem* routineItem);
 
-// Adds a table item (TTableNode with Name and TreePath, caption with the count, table image)
-// and records the table as first seen. Other commands use it after creating a table.
-TTreeItem* AddTableItem(TMainState& state, TTreeItem* tablesItem, const QString& name, const QString& countText);
+// Adds a table item (TTableNode with Name and TreePath, caption with the count, table image,
+// or the view image for a view) and records the table as first seen. Other commands use it
+// after creating a table.
+TTreeItem* AddTableItem(TMainState& state, TTreeItem* tablesItem, const QString& name, const QString& countText,
+                        bool isView = false);
 
 // The record counts of the given tables of a database, in one combined statement:
 //   select 'a' as TblName, COUNT(*) as TblRecCount from `db`.`a`  UNION select 'b' ... from `db`.`b`

@@ -357,7 +357,9 @@ TEST_F(DatabaseCommands, RenameToANameTheServerRefuses) {
   state.CurrentNode = databaseItem("tdb_cmd_long");
   prompter.input("tdb_cmd_" + QString(70, 'x'));  // longer than a database name may be
   acRenameDatabaseExecute(state);
-  EXPECT_EQ(prompter.messages(), QStringList{"Can't rename database!"});
+  // The server's reason, as Create database shows it.
+  ASSERT_EQ(prompter.messages().size(), 1);
+  EXPECT_TRUE(prompter.messages()[0].startsWith("ERROR!\r\n\r\nIncorrect database name")) << prompter.lastMessage().toStdString();
   EXPECT_EQ(tablesOnServer("tdb_cmd_long"), QStringList{"t"});
   EXPECT_EQ(databaseItems().count("tdb_cmd_long"), 1);
 }

@@ -75,16 +75,16 @@ TEST(TriggerSql, Definer) {
 }
 
 TEST(TriggerSql, CreateStatement) {
-  TTriggerDef t{"tr", "my t", "BEFORE", "INSERT", "set new.x = 1", "root@%", ""};
-  EXPECT_EQ(CreateTriggerSql(t, "db"),
-            "CREATE DEFINER=`root`@`%` TRIGGER `db`.`tr` BEFORE INSERT ON `db`.`my t` FOR EACH ROW set new.x = 1");
+  // For the default database: the names stand without one.
+  TTriggerDef t{"tr", "my t", "BEFORE", "INSERT", "set new.x = 1", "root@%", "", "", "", ""};
+  EXPECT_EQ(CreateTriggerSql(t), "CREATE DEFINER=`root`@`%` TRIGGER `tr` BEFORE INSERT ON `my t` FOR EACH ROW set new.x = 1");
   t.definer.clear();
   t.timing = "after";
   t.event = "delete";
-  EXPECT_EQ(CreateTriggerSql(t, "db"), "CREATE TRIGGER `db`.`tr` AFTER DELETE ON `db`.`my t` FOR EACH ROW set new.x = 1");
+  EXPECT_EQ(CreateTriggerSql(t), "CREATE TRIGGER `tr` AFTER DELETE ON `my t` FOR EACH ROW set new.x = 1");
   // Only the timings and events the server knows.
   t.timing = "INSTEAD OF";
-  EXPECT_EQ(CreateTriggerSql(t, "db"), "");
+  EXPECT_EQ(CreateTriggerSql(t), "");
 }
 
 class DatabaseMove : public CommandsFixture {};

@@ -13,6 +13,7 @@
 #include "tree/TreeModel.h"
 #include "tree/TreeOps.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -195,11 +196,13 @@ TEST_F(GeneratedSqlServer, ExtractStructures) {
   EXPECT_EQ(caption, "Ostrel.local.tdb_sql_gen.sql.");
   EXPECT_EQ(state.CurrentNode.data(), sql);
   const QStringList parts = text.split(";\r\n\r\n\r\n");
-  ASSERT_EQ(parts.size(), 4) << text.toStdString();
-  EXPECT_TRUE(parts[0].startsWith("CREATE TABLE `my tab` (")) << parts[0].toStdString();
-  EXPECT_TRUE(parts[1].startsWith("CREATE TABLE t1 ("));
-  EXPECT_TRUE(parts[2].startsWith("CREATE TABLE t3 ("));
-  EXPECT_EQ(parts[3], "");
+  ASSERT_EQ(parts.size(), 5) << text.toStdString();
+  EXPECT_EQ(parts[0], "SET FOREIGN_KEY_CHECKS=0");
+  // Quoted as the server writes them, so that the text can be run again.
+  EXPECT_TRUE(parts[1].startsWith("CREATE TABLE `my tab` (")) << parts[1].toStdString();
+  EXPECT_TRUE(parts[2].startsWith("CREATE TABLE `t1` ("));
+  EXPECT_TRUE(parts[3].startsWith("CREATE TABLE `t3` ("));
+  EXPECT_EQ(parts[4], "SET FOREIGN_KEY_CHECKS=1;\r\n");
   EXPECT_TRUE(createText("t1").startsWith("CREATE TABLE `t1`"));
 
   // The empty mode: names and statements side by side, quoted so they can be sent again.
@@ -231,6 +234,61 @@ TEST_F(GeneratedSqlServer, ExtractStructuresOfADatabaseWithoutTables) {
   const TStructures g = GatherStructures(*database, TStructureQuoting::Quoted);
   EXPECT_TRUE(g.names.isEmpty());
   EXPECT_TRUE(g.statements.isEmpty());
+}
+
+TEST(GeneratedSqlText, OrderViews) {
+  // Each view after those it names; ready views and cycles go by name.
+  const QHash<QString, QString> defs{
+      {"a_top", "select `v_mid`.`x` AS `x` from `db`.`v_mid`"},
+      {"v_mid", "select x from V_BASE where note = 'a_top'"},  // a name in a string is no use
+      {"v_base", "select 1 AS `x` /* a_top */"},
+      {"c1", "select * from c2"},
+      {"c2", "select * from c1"},
+  };
+  EXPECT_EQ(OrderViews({"a_top", "c1", "c2", "v_base", "v_mid"}, defs),
+            (QStringList{"v_base", "v_mid", "a_top", "c1", "c2"}));
+  EXPECT_EQ(OrderViews({}, {}), QStringList());
+}
+
+// Extract structures of the realistic schema (foreign keys both ways, views on views, a view
+// that calls a function) replays into an empty database with the stock client, and gives the
+// same definitions.
+TEST_F(GeneratedSqlServer, ExtractStructuresReplaysWithTheStockClient) {
+  const TestServer& ts = TestServer::get();
+  ts.loadRealistic("tdb_sql_gen");
+  const auto [text, caption] = run(acExtractStructuresExecute, tables);
+  ASSERT_TRUE(text.startsWith("SET FOREIGN_KEY_CHECKS=0;\r\n")) << text.toStdString();
+  ASSERT_TRUE(text.endsWith("SET FOREIGN_KEY_CHECKS=1;\r\n"));
+  // Tables before views, and the view on a view after the view it reads.
+  EXPECT_LT(text.indexOf("CREATE TABLE `order`"), text.indexOf(" VIEW `v_customer_totals`"));
+  EXPECT_LT(text.indexOf(" VIEW `v_customer_totals`"), text.indexOf(" VIEW `a_big_spenders`"));
+
+  ts.freshDatabase("tdb_sql_gen_replay");
+  try {
+    ts.runScript(text.toUtf8(), "tdb_sql_gen_replay");
+  } catch (const std::runtime_error& e) {
+    ts.exec("DROP DATABASE IF EXISTS tdb_sql_gen_replay");
+    FAIL() << e.what() << "\n" << text.toStdString();
+  }
+  const QString tablesSql = "select TABLE_NAME from information_schema.TABLES where TABLE_SCHEMA = '%1' order by TABLE_NAME";
+  const QStringList names = ts.column(tablesSql.arg("tdb_sql_gen"));
+  EXPECT_EQ(ts.column(tablesSql.arg("tdb_sql_gen_replay")), names);
+  const auto createOf = [&ts](const QString& db, const QString& name) {
+    TMyConnection c;
+    c.setServer(ts.host);
+    c.setPort(ts.port);
+    c.setUsername(ts.user);
+    c.setPassword(ts.password);
+    c.setDatabase(db);
+    TMyQuery q(&c);
+    QString quoted = name;
+    q.Open("show create table `" + quoted.replace("`", "``") + "`");
+    // AUTO_INCREMENT counters belong to the rows, which are not extracted.
+    static const QRegularExpression counter(" AUTO_INCREMENT=\\d+");
+    return q.cellText(0, 1).remove(counter);
+  };
+  for (const QString& name : names) EXPECT_EQ(createOf("tdb_sql_gen_replay", name), createOf("tdb_sql_gen", name)) << name.toStdString();
+  ts.exec("DROP DATABASE IF EXISTS tdb_sql_gen_replay");
 }
 
 }  // namespace

@@ -135,14 +135,17 @@ TEST_F(TableCommands, ChangeTableType) {
   select("a");
   StatementLog log;
   acChangeTableTypeExecute(state, "MyISAM");
-  EXPECT_EQ(log.statements, (QStringList{"use `tdb_cmd_tables`", "alter table `a` ENGINE = MyISAM"}));
+  // Asked first whether the item is a view, which has no engine.
+  EXPECT_EQ(log.statements, (QStringList{"select TABLE_TYPE from information_schema.TABLES where TABLE_SCHEMA = "
+                                         "'tdb_cmd_tables' and TABLE_NAME = 'a'",
+                                         "use `tdb_cmd_tables`", "alter table `a` ENGINE = MyISAM"}));
   EXPECT_EQ(engine("a"), "MyISAM");
   EXPECT_EQ(count(kDb, "a"), "3");
 
   // The engine the table already has: the statement is sent anyway.
   log.statements.clear();
   acChangeTableTypeExecute(state, "MyISAM");
-  EXPECT_EQ(log.statements.size(), 2);
+  EXPECT_EQ(log.statements.size(), 3);
 
   // An engine the server lacks changes nothing and says nothing.
   acChangeTableTypeExecute(state, "BDB");

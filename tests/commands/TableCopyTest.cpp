@@ -234,7 +234,10 @@ TEST_F(TableCopy, APasteTheServerRefusesIsReported) {
   copySource(QStringLiteral("c"));
   destination();
   acPasteExecute(state);
-  EXPECT_EQ(prompter.messages(), QStringList{"Can't copy table!"});
+  ASSERT_EQ(prompter.messages().size(), 1);
+  // The server's reason follows on a line of its own.
+  EXPECT_TRUE(prompter.messages()[0].startsWith("Can't copy table!\r\n")) << prompter.lastMessage().toStdString();
+  EXPECT_TRUE(prompter.messages()[0].contains("errno: 150")) << prompter.lastMessage().toStdString();
   EXPECT_TRUE(tablesOnServer(kDst).isEmpty());
   EXPECT_EQ(count(kSrc, "c"), "1");
 }
@@ -264,7 +267,8 @@ TEST_F(TableCopy, ACopiedViewIsRefused) {
     prompter.clear();
     prompter.answer(answer);
     acPasteExecute(state);
-    EXPECT_EQ(prompter.messages(), QStringList{"Can't copy table!"});
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages()[0].startsWith("Can't copy table!\r\n")) << prompter.lastMessage().toStdString();
     EXPECT_EQ(tablesOnServer(kDst), QStringList{"tv"});
     EXPECT_EQ(count(kDst, "tv"), "1");
   }
@@ -302,7 +306,7 @@ TEST_F(TableCopy, SourceGoneFromTheServerButNotFromTheTree) {
   TestServer::get().exec("drop table t", kSrc);
   destination();
   acPasteExecute(state);
-  EXPECT_EQ(prompter.messages(), QStringList{"Can't copy table!"});
+  EXPECT_EQ(prompter.messages(), QStringList{"Can't copy table!\r\nTable 'tdb_cmd_src.t' doesn't exist"});
   EXPECT_TRUE(tablesOnServer(kDst).isEmpty());
   EXPECT_TRUE(dst->as<TTablesNode>()->InitDone);
 }
@@ -332,6 +336,68 @@ TEST_F(TableCopy, NothingCopiedNothingPasted) {
   acPasteStructureExecute(state);
   EXPECT_TRUE(log.statements.isEmpty());
   EXPECT_TRUE(prompter.shown.empty());
+}
+
+// Overwrite answered Yes builds the copy under a temporary name first: when the copy cannot be
+// made (a foreign key whose parent the destination lacks), the old table stays whole and the
+// server's reason is shown.
+TEST_F(TableCopy, OverwriteThatFailsKeepsTheOldTable) {
+  TestServer::get().exec({"create table c (id int primary key, tid int, foreign key (tid) references t (id))",
+                          "insert into c values (1, 1)"},
+                         kSrc);
+  TestServer::get().exec({"create table c (old int)", "insert into c values (7), (8)"}, kDst);
+  copySource(QStringLiteral("c"));
+  for (const bool withRows : {true, false}) {
+    destination();
+    prompter.clear();
+    prompter.answer(TAnswer::Yes);
+    PasteTable(state, dst, withRows);
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages()[0].startsWith("Can't copy table!\r\n")) << prompter.lastMessage().toStdString();
+    EXPECT_GT(prompter.messages()[0].size(), QString("Can't copy table!\r\n").size());
+    EXPECT_EQ(tablesOnServer(kDst), QStringList{"c"});
+    EXPECT_EQ(TestServer::get().column("select old from c order by old", kDst), (QStringList{"7", "8"}));
+  }
+}
+
+// Over the realistic schema: overwriting a table replaces it whole (zero-byte BLOBs included)
+// and leaves no temporary table; a table that other tables' foreign keys need is not dropped,
+// and the user learns why.
+TEST_F(TableCopy, OverwriteOverTheRealisticSchema) {
+  const TestServer& ts = TestServer::get();
+  const QString real = QStringLiteral("tdb_cmd_real_src"), realDst = QStringLiteral("tdb_cmd_real_dst");
+  dropAfter(real);
+  dropAfter(realDst);
+  ts.loadRealistic(real);
+  ts.loadRealistic(realDst);
+  ts.exec({"delete from blobs where id = 1", "insert into blobs values (9, X'00', 'mine')"}, realDst);
+
+  src = tablesOf(real);
+  state.CurrentNode = tableItem(src, "blobs");
+  acCopyExecute(state);
+  destination(realDst);
+  prompter.answer(TAnswer::Yes);
+  acPasteExecute(state);
+  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
+  const QString rows = "select concat_ws(' ', id, hex(data), length(data), note) from blobs order by id";
+  EXPECT_EQ(ts.column(rows, realDst), ts.column(rows, real));
+  EXPECT_EQ(createOf(realDst, "blobs"), createOf(real, "blobs"));
+  EXPECT_EQ(tablesOnServer(realDst), tablesOnServer(real));
+
+  // "order" is the parent of customer's foreign key in the destination: it stays as it was.
+  ts.exec("insert into `order` (`order_id`, `customer_id`) values (99, 2)", realDst);
+  const QString orderBefore = createOf(realDst, "order");
+  state.CurrentNode = tableItem(src, "order");
+  acCopyExecute(state);
+  destination(realDst);
+  prompter.clear();
+  prompter.answer(TAnswer::Yes);
+  acPasteExecute(state);
+  ASSERT_EQ(prompter.messages().size(), 1);
+  EXPECT_TRUE(prompter.messages()[0].startsWith("Can't copy table!\r\n")) << prompter.lastMessage().toStdString();
+  EXPECT_EQ(count(realDst, "order"), "4");
+  EXPECT_EQ(tablesOnServer(realDst), tablesOnServer(real));
+  EXPECT_EQ(createOf(realDst, "order"), orderBefore);
 }
 
 }  // namespace

@@ -105,23 +105,35 @@ QString TestServer::realisticFile() {
   return QString::fromLocal8Bit(std::getenv("TRELLISA_SOURCE_DIR")) + "/tests/support/fixtures/realistic.sql";
 }
 
+QByteArray TestServer::runTool(const QString& program, const QStringList& args, const QByteArray& input) const {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("MYSQL_PWD", password);  // kept off the command line
+  p.setProcessEnvironment(env);
+  p.start(program, QStringList{"--no-defaults", "-h" + host, "-P" + QString::number(port), "-u" + user,
+                               "--default-character-set=utf8mb4"} +
+                       args);
+  if (!p.waitForStarted(10000)) throw std::runtime_error(program.toStdString() + " did not start");
+  p.write(input);
+  p.closeWriteChannel();
+  p.waitForFinished(60000);
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    throw std::runtime_error(program.toStdString() + " failed: " + p.readAllStandardError().toStdString());
+  return p.readAllStandardOutput();
+}
+
+void TestServer::runScript(const QByteArray& script, const QString& database) const {
+  runTool("mariadb", {database}, script);
+}
+
 void TestServer::loadRealistic(const QString& database, const QStringList& clientOptions) const {
   freshDatabase(database);
   const QString file = realisticFile();
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("test fixture missing: " + file.toStdString());
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("MYSQL_PWD", password);  // kept off the command line
-  p.setProcessEnvironment(env);
-  p.start("mariadb", QStringList{"--no-defaults", "-h" + host, "-P" + QString::number(port), "-u" + user,
-                                 "--default-character-set=utf8mb4"} +
-                         clientOptions + QStringList{database});
-  if (!p.waitForStarted(10000)) throw std::runtime_error("mariadb client did not start");
-  p.write(f.readAll());
-  p.closeWriteChannel();
-  p.waitForFinished(60000);
-  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-    throw std::runtime_error("loading the realistic fixture failed: " +
-                             p.readAllStandardError().toStdString());
+  try {
+    runTool("mariadb", clientOptions + QStringList{database}, f.readAll());
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(std::string("loading the realistic fixture failed: ") + e.what());
+  }
 }

@@ -2,6 +2,7 @@
 // The throwaway MariaDB server that the test run started (scripts/testdb.sh). Tests read its
 // address here and set up their fixtures through the plain client library, so that a fixture
 // never depends on the code under test.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -32,4 +33,10 @@ struct TestServer {
   void loadRealistic(const QString& database, const QStringList& clientOptions = {}) const;
   // The path of that fixture file.
   static QString realisticFile();
+  // Runs a stock client program (mariadb, mariadb-dump) against the server with the given
+  // arguments and standard input; returns its standard output. Throws std::runtime_error with
+  // its error output when it fails.
+  QByteArray runTool(const QString& program, const QStringList& args, const QByteArray& input = {}) const;
+  // Feeds a script to the mariadb client with database as the default database.
+  void runScript(const QByteArray& script, const QString& database) const;
 };

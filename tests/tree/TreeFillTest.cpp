@@ -55,7 +55,7 @@ TEST_F(TreeFill, NewDatabaseWithTwoTables) {
   state.CurrentNode = tables;
   ASSERT_TRUE(FillTables(state, tables));
   EXPECT_EQ(log.statements,
-            (QStringList{"use `tdb_tree_two`", "show tables;",
+            (QStringList{"use `tdb_tree_two`", "show full tables;",  // the second column tells views apart
                          "select 'a' as TblName, COUNT(*) as TblRecCount from `tdb_tree_two`.`a`  UNION "
                          "select 'b' as TblName, COUNT(*) as TblRecCount from `tdb_tree_two`.`b` "}));
   EXPECT_EQ(captions(tables), (QStringList{"a  (2)", "b  (0)"}));

@@ -37,6 +37,8 @@ TImageLook LookOf(int index) {
     case ImgRoot: return {"globe", slate};
     case ImgTable: return {"table", blue};
     case ImgTableShown: return {"table", blue, TBadge::Open};
+    case ImgView: return {"view-visible", teal};
+    case ImgViewShown: return {"view-visible", teal, TBadge::Open};
     case ImgDatabase: return {"server-database", copper};
     case ImgDatabaseConnected: return {"server-database", copper, TBadge::Connected};
     case ImgSqlObject: return {"text-x-script", green};

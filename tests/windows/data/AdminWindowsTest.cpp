@@ -353,3 +353,22 @@ TEST_F(AdminWindowsTest, AWindowOutlivingItsDatabaseItemReportsInsteadOfCrashing
   EXPECT_EQ(check->model().rowCount(), 0);
   EXPECT_TRUE(check->printJob().footer.isEmpty());
 }
+
+namespace {
+
+// A view is no table to check or repair: Check table on it is refused, and the tables of a
+// database that Check tables lists (and Repair can reach) leave the views out.
+TEST_F(AdminWindowsTest, ViewsAreNeitherCheckedNorRepaired) {
+  server().exec("create view v_good as select * from good", kDb);
+  TTreeItem* view = addTable(dbItem, "v_good");
+  EXPECT_EQ(CheckTable(state(), &windows(), view), nullptr);
+  EXPECT_EQ(prompter.messages(), QStringList{"[v_good] is a view, not a table! Check table does not apply to views."});
+  EXPECT_TRUE(view->as<TTableNode>()->IsView);
+
+  Settings().Idiotic = 0;
+  TfrmTable* w = CheckTables(state(), &windows(), dbItem);
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->sql().contains("v_good")) << w->sql().toStdString();
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "db/MyQuery.h"
 #include "db/SqlQuote.h"
 #include "tree/ui/ObjectWindows.h"
+#include "commands/TableCommands.h"
 #include "tree/Nodes.h"
 #include "tree/TreeModel.h"
 #include "tree/TreeOps.h"
@@ -19,6 +20,13 @@
 #include <memory>
 
 namespace {
+
+// The tables of the connection's database that can be checked and repaired: views are left out.
+// Named: the connection is shared with SQL windows, whose "use" may point it elsewhere.
+QString BaseTablesSql(const QString& database) {
+  return QStringLiteral("show full tables from ") + QuoteName(database) +
+         QStringLiteral(" where Table_type not like '%VIEW'");
+}
 
 QString msg(const char* text) { return QString::fromLatin1(text); }
 
@@ -111,6 +119,7 @@ TfrmTable* CheckTable(TMainState& state, TObjectWindowManager* windows, TTreeIte
   auto* table = tableItem ? tableItem->as<TTableNode>() : nullptr;
   TDatabaseNode* database = DatabaseNodeOf(tableItem);
   if (!table || !database) return nullptr;
+  if (RefusedOnView(*database, *table, QStringLiteral("Check table"))) return nullptr;
   TfrmTable* w = newResultWindow(state, windows, CheckTableCaption(table->TreePath), serverAbove(tableItem));
   w->checkedTables = {{database->Name, table->Name}};
   w->setConnection(database->Connection());
@@ -128,8 +137,7 @@ TfrmTable* CheckTables(TMainState& state, TObjectWindowManager* windows, TTreeIt
   std::vector<TTableRef> tables;
   try {
     TMyQuery list(database->Connection());
-    // Named: the connection is shared with SQL windows, whose "use" may point it elsewhere.
-    list.Open(QStringLiteral("show tables from ") + QuoteName(database->Name));
+    list.Open(BaseTablesSql(database->Name));
     for (int r = 0; r < list.rowCount(); ++r) tables.push_back({database->Name, list.cellText(r, 0)});
   } catch (const EMyError& e) {
     ShowError(e.message());  // the default error report; no window
@@ -160,7 +168,7 @@ TfrmTable* CheckAllTables(TMainState& state, TObjectWindowManager* windows, TTre
       try {
         server.connect(state.tmpConn(), name);
         TMyQuery list(&state.tmpConn());
-        list.Open(QStringLiteral("show tables"));
+        list.Open(BaseTablesSql(name));
         for (int r = 0; r < list.rowCount(); ++r) tables.push_back({name, list.cellText(r, 0)});
       } catch (const EMyError&) {
         ShowError(msg(TDataMsg::CantConnect));  // and on with the next database
