@@ -73,11 +73,9 @@ TEST_F(MainWindowTest, FrameAndMenus) {
   EXPECT_TRUE(m.cxMemoHistory->isReadOnly());
   EXPECT_EQ(m.pnlBottom->objectName(), "pnlBottom");
 
-  // "Preferences" does nothing; the layouts say they are not there yet.
+  // "Preferences" does nothing (the layouts have tests of their own).
   m.acPreferences->trigger();
   EXPECT_TRUE(prompter.shown.empty());
-  m.acLoadLayout->trigger();
-  EXPECT_EQ(prompter.messages().size(), 1);
 }
 
 TEST_F(MainWindowTest, StartUpState) {
