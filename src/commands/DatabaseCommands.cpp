@@ -1,4 +1,5 @@
 #include "commands/DatabaseCommands.h"
+#include "db/ConnectionCopy.h"
 
 #include "tree/MainState.h"
 #include "app/Prompt.h"
@@ -208,12 +209,8 @@ QString MoveReport(const TMyConnection& like, const QString& oldName, const QStr
     return objects.isEmpty() ? QStringLiteral("  (nothing)") : QStringLiteral("  ") + objects.join(QStringLiteral("\r\n  "));
   };
   try {
-    TMyConnection conn;
-    conn.setServer(like.server());
-    conn.setPort(like.port());
-    conn.setUsername(like.username());
-    conn.setPassword(like.password());
-    conn.setCompress(like.compress());
+    const auto own = CopyConnection(like, false);
+    TMyConnection& conn = *own;
     conn.setConnected(true);
     return QStringLiteral("Moved to [") + newName + QStringLiteral("]:\r\n") + list(DatabaseObjects(conn, newName)) +
            QStringLiteral("\r\n\r\nStill in [") + oldName + QStringLiteral("]:\r\n") + list(DatabaseObjects(conn, oldName));

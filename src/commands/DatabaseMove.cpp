@@ -1,4 +1,5 @@
 #include "commands/DatabaseMove.h"
+#include "db/ConnectionCopy.h"
 
 #include "db/MyConnection.h"
 #include "db/MyError.h"
@@ -465,12 +466,8 @@ QStringList DatabaseObjects(TMyConnection& conn, const QString& database) {
 }
 
 QStringList MoveDatabaseObjects(const TMyConnection& like, const QString& from, const QString& to) {
-  TMyConnection conn;
-  conn.setServer(like.server());
-  conn.setPort(like.port());
-  conn.setUsername(like.username());
-  conn.setPassword(like.password());
-  conn.setCompress(like.compress());
+  const auto own = CopyConnection(like, false);
+  TMyConnection& conn = *own;
   conn.setConnected(true);
 
   TMover mover(conn, from, to);

@@ -1,4 +1,5 @@
 #include "db/MyDump.h"
+#include "db/ConnectionCopy.h"
 
 #include "db/MyConnection.h"
 #include "db/MyQuery.h"
@@ -496,14 +497,7 @@ QByteArray BlockDelimiter(const QByteArray& text, const QByteArray& preferred) {
 
 std::unique_ptr<TMyConnection> TMyDump::ownConnection() const {
   if (!conn_) throw EMyError(QStringLiteral("The dump has no connection"));
-  auto c = std::make_unique<TMyConnection>();
-  c->setServer(conn_->server());
-  c->setPort(conn_->port());
-  c->setUsername(conn_->username());
-  c->setPassword(conn_->password());
-  c->setDatabase(conn_->database());
-  c->setCompress(conn_->compress());
-  return c;
+  return CopyConnection(*conn_);
 }
 
 bool TMyDump::Backup(QIODevice& out) {

@@ -1,4 +1,5 @@
 #include "transfer/TabImport.h"
+#include "db/ConnectionCopy.h"
 
 #include "app/Prompt.h"
 #include "db/MyConnection.h"
@@ -27,16 +28,7 @@ QString Failed(const QString& where, const QString& reason, const QString& outco
 
 const QString kNothing = QStringLiteral("Nothing was imported.");
 
-std::unique_ptr<TMyConnection> OwnConnection(const TMyConnection& from) {
-  auto c = std::make_unique<TMyConnection>();
-  c->setServer(from.server());
-  c->setPort(from.port());
-  c->setUsername(from.username());
-  c->setPassword(from.password());
-  c->setDatabase(from.database());
-  c->setCompress(from.compress());
-  return c;
-}
+std::unique_ptr<TMyConnection> OwnConnection(const TMyConnection& from) { return CopyConnection(from); }
 
 QFile* OpenFile(QFile& f) {
   if (!f.open(QIODevice::ReadOnly)) throw EMyError(QStringLiteral("Can't read the file \"%1\": %2").arg(f.fileName(), f.errorString()));

@@ -41,6 +41,20 @@ int FittingHeight(const TDesignTable& t) {
   return TDesignTableItem::kTitleHeight + TDesignTableItem::kRowHeight * (rows + 1) + TDesignTableItem::kStripHeight + 4;
 }
 
+// A table of the design for the login in v, numbered and with the design's engine.
+std::shared_ptr<TDesignTable> NewDesignTable(TDesign& design, const TConnectionValues& v) {
+  auto t = std::make_shared<TDesignTable>();
+  t->TableName = v.Name;
+  t->TableHost = v.Host;
+  t->TableDatabase = v.Database;
+  t->TableUser = v.User;
+  t->TablePassword = v.Password;
+  t->TablePort = v.Port;
+  t->TableIdentifier = design.NextTableNumber();
+  t->TableStorage = design.StorageEngine;
+  return t;
+}
+
 }  // namespace
 
 TfrmDBDesigner::TfrmDBDesigner(TMainState& state, QWidget* parent)
@@ -333,15 +347,7 @@ void TfrmDBDesigner::acAddTableExecute() {
   } catch (const EMyError& e) {
     ShowError(QStringLiteral("ERROR!\r\n\r\n") + e.message());
   }
-  auto t = std::make_shared<TDesignTable>();
-  t->TableName = v.Name;
-  t->TableHost = v.Host;
-  t->TableDatabase = v.Database;
-  t->TableUser = v.User;
-  t->TablePassword = v.Password;
-  t->TablePort = v.Port;
-  t->TableIdentifier = design_.NextTableNumber();
-  t->TableStorage = design_.StorageEngine;
+  auto t = NewDesignTable(design_, v);
   InitStructureFields(t->mdStruct);
   NewStructure(t->mdStruct);
   t->Flags = {true, true, true, true, true, false, false, false};  // Order, Field, Type, Primary, Key
@@ -372,15 +378,7 @@ bool TfrmDBDesigner::DropTreeItem(TTreeItem* item, const QPointF& scenePos) {
     if (RunDesignerDialog(*dialog) != QDialog::Accepted) return false;
     v = dialog->values();
   }
-  auto t = std::make_shared<TDesignTable>();
-  t->TableName = v.Name;
-  t->TableHost = v.Host;
-  t->TableDatabase = v.Database;
-  t->TableUser = v.User;
-  t->TablePassword = v.Password;
-  t->TablePort = v.Port;
-  t->TableIdentifier = design_.NextTableNumber();
-  t->TableStorage = design_.StorageEngine;
+  auto t = NewDesignTable(design_, v);
   t->TableX = int(scenePos.x());
   t->TableY = int(scenePos.y());
   t->TableW = 220;
