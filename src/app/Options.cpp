@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "db/MyConnection.h"
+
 #include "app/Paths.h"
 #include "app/Prompt.h"
 #include "app/RegistryKeys.h"
@@ -67,6 +69,8 @@ bool LoadOptions() {
   syncString(reg, QStringLiteral("ParamEnd"), s.ParamEnd);
   syncInteger(reg, QStringLiteral("FireReport"), s.FireReport);
   syncBool(reg, QStringLiteral("PopupStruct"), s.PopupStruct);
+  syncInteger(reg, QStringLiteral("QueryTimeout"), s.QueryTimeout);
+  TMyConnection::setQueryTimeout(s.QueryTimeout);
   ReportSettingsSaveProblem();
   return true;
 }

@@ -17,6 +17,7 @@ struct TSettings {
   QString ParamEnd = QStringLiteral("<\\P>");
   int FireReport = 1;         // double-click on a report: 1 edit, 2 design, 3 execute
   bool PopupStruct = true;    // table structure pops up over table nodes
+  int QueryTimeout = 0;       // seconds a statement may go without an answer; 0: no limit
 
   QString LayoutsFolder;      // program folder + "Layouts/" (empty until LoadOptions)
   QString ReportsFolder;      // program folder + "Reports/" (empty until LoadOptions)

@@ -9,10 +9,18 @@
 #include <mysql.h>
 
 #include <QtGlobal>
-#ifdef Q_OS_UNIX
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QSet>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
+
 #include <cerrno>
+#include <memory>
+#include <poll.h>
 #include <sys/socket.h>
-#endif
 
 namespace {
 
@@ -23,7 +31,84 @@ constexpr unsigned kErClientInteractionTimeout = 4031;
 
 QByteArray utf8OrNull(const QString& s) { return s.isEmpty() ? QByteArray() : s.toUtf8(); }
 
+// An answer within this time is waited for without running the event loop; during a long
+// wait or transfer the event loop runs at least this often.
+constexpr qint64 kGraceMs = 100;
+
+int g_queryTimeout = 0;
+
+QSet<TMyConnection*>& BusySet() {
+  static QSet<TMyConnection*> set;
+  return set;
+}
+
+QString FirstLine(const QString& text) {
+  const QStringList lines = text.split(u'\n');
+  for (const QString& line : lines)
+    if (!line.trimmed().isEmpty()) return line.trimmed();
+  return QString();
+}
+
+bool EventLoopAvailable() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
 }  // namespace
+
+const char* const TMyConnection::kQueryTimedOut =
+    "The server gave no answer within %1 seconds (the QueryTimeout option): the statement was stopped.";
+const char* const TMyConnection::kClosedWhileRunning =
+    "The connection was closed while the statement ran; the statement was stopped.";
+
+// The non-blocking call a statement is suspended in.
+struct TMyConnection::TPending {
+  std::function<int(int)> cont;
+  int status = 0;
+  QEventLoop* loop = nullptr;
+  bool abandoned = false;
+};
+
+void TMyConnection::setQueryTimeout(int seconds) { g_queryTimeout = seconds > 0 ? seconds : 0; }
+int TMyConnection::queryTimeout() { return g_queryTimeout; }
+
+QList<TMyConnection*> TMyConnection::busyConnections() { return BusySet().values(); }
+
+QString TMyConnection::caption() const { return caption_.isEmpty() ? describe() : caption_; }
+
+TMyConnection::TStatementScope::TStatementScope(TMyConnection* connection, const QString& statement)
+    : conn_(connection) {
+  if (!connection) return;
+  if (connection->busy_) {
+    conn_ = nullptr;  // the running statement's scope keeps it busy
+    throw EMyError(QStringLiteral("The connection of %1 is busy: %2")
+                       .arg(connection->caption(), FirstLine(MaskPasswords(connection->running_))));
+  }
+  connection->busy_ = true;
+  connection->running_ = statement;
+  connection->timedOut_ = false;
+  connection->lastPass_.start();
+  BusySet().insert(connection);
+  emit connection->busyChanged(true);
+}
+
+TMyConnection::TStatementScope::~TStatementScope() {
+  if (!conn_) return;
+  conn_->busy_ = false;
+  conn_->running_.clear();
+  BusySet().remove(conn_);
+  emit conn_->busyChanged(false);
+}
+
+TInteractiveWait::TInteractiveWait(TMyConnection* connection) : conn_(connection) {
+  if (!conn_) return;
+  was_ = conn_->interactive_;
+  conn_->interactive_ = true;
+}
+
+TInteractiveWait::~TInteractiveWait() {
+  if (conn_) conn_->interactive_ = was_;
+}
 
 int PortFromText(const QString& text) {
   const QString t = text.trimmed();
@@ -38,7 +123,10 @@ int PortFromText(const QString& text) {
 TMyConnection::TMyConnection(QObject* parent) : QObject(parent) {}
 
 TMyConnection::~TMyConnection() {
-  if (mysql_) mysql_close(mysql_);
+  BusySet().remove(this);
+  if (!mysql_) return;
+  abandonRunning();
+  mysql_close(mysql_);
 }
 
 QString TMyConnection::describe() const {
@@ -50,9 +138,15 @@ void TMyConnection::setDatabase(const QString& database) {
   database_ = database;
   if (!mysql_ || database.isEmpty()) return;
   const QString use = QStringLiteral("USE ") + QuoteName(database);
+  TStatementScope scope(this, use);
   reopenIfLost(use);
   TMySQLMonitor::instance().statement(use);
-  if (mysql_select_db(mysql_, database.toUtf8().constData()) != 0) raiseError(use);
+  const QByteArray name = database.toUtf8();
+  int ret = 0;
+  MYSQL* m = mysql_;
+  drive([&] { return mysql_select_db_start(&ret, m, name.constData()); },
+        [&](int ready) { return mysql_select_db_cont(&ret, m, ready); }, true);
+  if (ret != 0) raiseError(use);
 }
 
 void TMyConnection::setConnected(bool on) {
@@ -73,6 +167,11 @@ void TMyConnection::open() {
   const unsigned int protocol = MYSQL_PROTOCOL_TCP;
   mysql_options(m, MYSQL_OPT_PROTOCOL, &protocol);
   if (compress_) mysql_options(m, MYSQL_OPT_COMPRESS, nullptr);
+  // Statements wait on the socket with the event loop running (drive/waitFor).
+  mysql_options(m, MYSQL_OPT_NONBLOCK, nullptr);
+  const unsigned int readWrite = kReadWriteTimeoutSeconds;
+  mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &readWrite);
+  mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &readWrite);
 
   TMySQLMonitor::instance().connectEvent(QStringLiteral("Connect: ") + describe());
   const QByteArray host = utf8OrNull(server_), user = username_.toUtf8(),
@@ -101,6 +200,16 @@ void TMyConnection::open() {
 
 void TMyConnection::close(bool report) {
   if (!mysql_) return;
+  if (pending_) {
+    // A statement runs: the server stops it, and the waiting call ends with an error.
+    QPointer<TMyConnection> self(this);
+    try {
+      KillQuery();
+    } catch (const EMyError&) {
+    }
+    if (!self || !mysql_) return;
+    abandonRunning();
+  }
   mysql_close(mysql_);
   mysql_ = nullptr;
   if (report) TMySQLMonitor::instance().disconnectEvent(QStringLiteral("Disconnect: ") + describe());
@@ -165,8 +274,167 @@ void TMyConnection::sendQuery(const QString& sql) {
   open();
   TMySQLMonitor::instance().statement(sql);
   const QByteArray q = sql.toUtf8();
-  if (mysql_real_query(mysql_, q.constData(), static_cast<unsigned long>(q.size())) != 0)
-    raiseError(sql);
+  int ret = 0;
+  MYSQL* m = mysql_;
+  answerClock_.start();
+  drive([&] { return mysql_real_query_start(&ret, m, q.constData(), static_cast<unsigned long>(q.size())); },
+        [&](int ready) { return mysql_real_query_cont(&ret, m, ready); }, true);
+  if (ret != 0) raiseError(sql);
+}
+
+MYSQL_RES* TMyConnection::storeResult() {
+  if (!mysql_) return nullptr;
+  MYSQL_RES* res = nullptr;
+  MYSQL* m = mysql_;
+  drive([&] { return mysql_store_result_start(&res, m); },
+        [&](int ready) { return mysql_store_result_cont(&res, m, ready); }, false);
+  return res;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Waiting without freezing
+
+void TMyConnection::drive(const std::function<int()>& start, const std::function<int(int)>& cont,
+                          bool answerWait) {
+  TPending pending;
+  pending.cont = cont;
+  pending_ = &pending;
+  QPointer<TMyConnection> self(this);
+  int status = start();
+  while (status != 0) {
+    pending.status = status;
+    const int ready = waitFor(status, answerWait);
+    if (!self || pending.abandoned) {
+      // Closed or destroyed under the call: the library's call has been ended by the closer.
+      const QString message = QString::fromLatin1(kClosedWhileRunning);
+      TMySQLMonitor::instance().error(message);
+      throw EMyError(message, CR_SERVER_LOST);
+    }
+    status = cont(ready);
+  }
+  pending_ = nullptr;
+}
+
+int TMyConnection::waitFor(int status, bool answerWait) {
+  const my_socket fd = mysql_get_socket(mysql_);
+  const bool libTimeout = (status & MYSQL_WAIT_TIMEOUT) != 0;
+  const QDeadlineTimer libDeadline =
+      libTimeout ? QDeadlineTimer(qint64(mysql_get_timeout_value_ms(mysql_))) : QDeadlineTimer(QDeadlineTimer::Forever);
+  short events = 0;
+  if (status & MYSQL_WAIT_READ) events |= POLLIN;
+  if (status & MYSQL_WAIT_WRITE) events |= POLLOUT;
+  if (status & MYSQL_WAIT_EXCEPT) events |= POLLPRI;
+  const auto readyOf = [status](short revents) {
+    int ready = 0;
+    if ((status & MYSQL_WAIT_READ) && (revents & (POLLIN | POLLHUP | POLLERR))) ready |= MYSQL_WAIT_READ;
+    if ((status & MYSQL_WAIT_WRITE) && (revents & (POLLOUT | POLLHUP | POLLERR))) ready |= MYSQL_WAIT_WRITE;
+    if ((status & MYSQL_WAIT_EXCEPT) && (revents & POLLPRI)) ready |= MYSQL_WAIT_EXCEPT;
+    return ready ? ready : status & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE | MYSQL_WAIT_EXCEPT);
+  };
+
+  // A quick answer, or no event loop to run: wait on the socket alone.
+  const bool loop = EventLoopAvailable();
+  if (!lastPass_.isValid()) lastPass_.start();
+  for (;;) {
+    qint64 ms = loop ? kGraceMs - lastPass_.elapsed() : -1;
+    if (loop && ms <= 0) break;
+    if (libTimeout) {
+      const qint64 left = libDeadline.remainingTime();
+      ms = ms < 0 ? left : qMin(ms, left);
+    }
+    pollfd p{fd, events, 0};
+    const int n = ::poll(&p, 1, static_cast<int>(qMin<qint64>(ms, 1 << 30)));
+    if (n > 0) return readyOf(p.revents);
+    if (n < 0 && errno != EINTR) return status & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE | MYSQL_WAIT_EXCEPT);
+    if (libTimeout && libDeadline.hasExpired()) return MYSQL_WAIT_TIMEOUT;
+  }
+
+  // The server is working: run the event loop until the socket is ready.
+  QEventLoop eventLoop;
+  int ready = 0;
+  std::unique_ptr<QSocketNotifier> notifiers[3];
+  const QSocketNotifier::Type types[3] = {QSocketNotifier::Read, QSocketNotifier::Write, QSocketNotifier::Exception};
+  const int flags[3] = {MYSQL_WAIT_READ, MYSQL_WAIT_WRITE, MYSQL_WAIT_EXCEPT};
+  for (int i = 0; i < 3; ++i) {
+    if (!(status & flags[i])) continue;
+    notifiers[i] = std::make_unique<QSocketNotifier>(static_cast<qintptr>(fd), types[i]);
+    QObject::connect(notifiers[i].get(), &QSocketNotifier::activated, &eventLoop, [&, i] {
+      ready |= flags[i];
+      eventLoop.quit();
+    });
+  }
+  QTimer libTimer;
+  if (libTimeout) {
+    libTimer.setSingleShot(true);
+    QObject::connect(&libTimer, &QTimer::timeout, &eventLoop, [&] {
+      ready |= MYSQL_WAIT_TIMEOUT;
+      eventLoop.quit();
+    });
+    libTimer.start(static_cast<int>(qMin<qint64>(libDeadline.remainingTime(), 1 << 30)));
+  }
+  QTimer queryTimer;
+  if (answerWait && g_queryTimeout > 0 && !timedOut_) {
+    queryTimer.setSingleShot(true);
+    connect(&queryTimer, &QTimer::timeout, this, &TMyConnection::onQueryTimeout);
+    queryTimer.start(static_cast<int>(qMax<qint64>(0, g_queryTimeout * 1000LL - answerClock_.elapsed())));
+  }
+  if (pending_) pending_->loop = &eventLoop;
+  TPending* pending = pending_;
+  QPointer<TMyConnection> self(this);
+  eventLoop.exec(interactive_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+  if (!self) return 0;  // destroyed: the caller must not touch anything of it
+  if (pending) pending->loop = nullptr;
+  lastPass_.start();
+  return ready;
+}
+
+void TMyConnection::onQueryTimeout() {
+  if (!busy_ || timedOut_ || !mysql_) return;
+  timedOut_ = true;
+  QPointer<TMyConnection> self(this);
+  try {
+    KillQuery();
+  } catch (const EMyError&) {
+    // No second connection either: the statement is given up by closing the socket.
+    if (self && mysql_) ::shutdown(mysql_get_socket(mysql_), SHUT_RDWR);
+  }
+}
+
+void TMyConnection::abandonRunning() {
+  TPending* p = pending_;
+  if (!p || !mysql_) return;
+  pending_ = nullptr;
+  p->abandoned = true;
+  // With the socket shut, every read and write of the suspended call fails at once and the
+  // library ends the call with an error.
+  ::shutdown(mysql_get_socket(mysql_), SHUT_RDWR);
+  int status = p->status;
+  for (int round = 0; status != 0 && round < 1000; ++round) {
+    const int io = status & (MYSQL_WAIT_READ | MYSQL_WAIT_WRITE | MYSQL_WAIT_EXCEPT);
+    status = p->cont(io ? io : MYSQL_WAIT_TIMEOUT);
+  }
+  if (p->loop) p->loop->quit();
+}
+
+void TMyConnection::KillQuery() {
+  if (!mysql_ || !busy_ || killing_) return;
+  const quint64 id = connectionId();
+  killing_ = true;
+  QPointer<TMyConnection> self(this);
+  struct Reset {
+    QPointer<TMyConnection>& c;
+    ~Reset() {
+      if (c) c->killing_ = false;
+    }
+  } reset{self};
+  TMyConnection killer;
+  killer.setServer(server_);
+  killer.setPort(port_);
+  killer.setUsername(username_);
+  killer.setPassword(password_);
+  killer.setCompress(compress_);
+  killer.setCaption(caption());
+  killer.ExecSQL(QStringLiteral("KILL QUERY ") + QString::number(id));
 }
 
 void TMyConnection::raiseError(const QString& statement) {
@@ -177,6 +445,7 @@ void TMyConnection::raiseError(const QString& statement) {
     message = QString::fromUtf8(mysql_error(mysql_));
   }
   if (message.isEmpty()) message = QStringLiteral("Lost connection to server");
+  if (timedOut_) message = QString::fromLatin1(kQueryTimedOut).arg(g_queryTimeout);
   QStringList secrets;
   const QString masked = statement.isEmpty() ? QString() : MaskPasswords(statement, &secrets);
   TMySQLMonitor::instance().error(message, secrets);
@@ -200,18 +469,22 @@ void TMyConnection::noteStatementDone() {
 
 void TMyConnection::drainResults(const QString& statement) {
   while (mysql_ && mysql_more_results(mysql_)) {
-    const int rc = mysql_next_result(mysql_);
+    int rc = 0;
+    MYSQL* m = mysql_;
+    drive([&] { return mysql_next_result_start(&rc, m); }, [&](int ready) { return mysql_next_result_cont(&rc, m, ready); },
+          false);
     if (rc > 0) raiseError(statement);
     if (rc < 0) break;
-    if (MYSQL_RES* r = mysql_store_result(mysql_)) mysql_free_result(r);
+    if (MYSQL_RES* r = storeResult()) mysql_free_result(r);
     else if (mysql_field_count(mysql_) != 0 || mysql_errno(mysql_) != 0) raiseError(statement);
     else noteStatementDone();
   }
 }
 
 void TMyConnection::ExecSQL(const QString& sql) {
+  TStatementScope scope(this, sql);
   sendQuery(sql);
-  MYSQL_RES* r = mysql_store_result(mysql_);
+  MYSQL_RES* r = storeResult();
   if (r) mysql_free_result(r);
   // A result cut off by a lost connection reads as "no result" with the error on the handle.
   else if (mysql_field_count(mysql_) != 0 || mysql_errno(mysql_) != 0) raiseError(sql);

@@ -29,13 +29,35 @@
 // transaction open is not replaced: the statement fails, as the transaction is gone.
 //
 // A failed connect names the system's reason ("Connection refused"), not the library's number.
+// Waiting without freezing: a statement is sent and its result read with the client library's
+// non-blocking calls. While the server works, the calling code waits as before (the call
+// returns when the result is there), but the event loop runs underneath: windows repaint and
+// timers fire. User input (clicks, keys) waits until the statement is done, unless the caller
+// opened a TInteractiveWait on the connection (the SQL window's run, a data window's open),
+// whose window then handles its own closing during the run. An answer within a short grace
+// time is taken without entering the event loop, so quick statements behave exactly as
+// blocking ones.
+//
+// One statement at a time: while a statement runs, another one on the same connection (from
+// another window sharing it, a tree refresh, ...) is refused with EMyError "The connection of
+// <caption> is busy: <first line of the running statement>" and sends nothing. KillQuery() stops
+// the running statement from a second, short-lived connection ("KILL QUERY <id>"); the
+// statement then fails with the server's message and the connection stays usable. Closing or
+// destroying a connection while its statement runs stops the statement first; the waiting call
+// then throws EMyError (kClosedWhileRunning) without touching the connection again.
+// A statement that gets no answer for queryTimeout() seconds (0: never) is stopped the same way
+// and fails with kQueryTimedOut. Read and write timeouts of an hour are only the last guard
+// against a server that vanished without the network telling.
 // Every statement, connect, disconnect and error passes through TMySQLMonitor.
 #include "db/MyError.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
+#include <functional>
 
 struct st_mysql;
 
@@ -47,6 +69,15 @@ class TMyConnection : public QObject {
   Q_OBJECT
 public:
   static constexpr int kConnectTimeoutSeconds = 5;
+  static constexpr int kReadWriteTimeoutSeconds = 3600;
+
+  // The seconds a statement may go without an answer before it is stopped; 0: no limit.
+  // Process-wide (the QueryTimeout option); read when a statement is sent.
+  static void setQueryTimeout(int seconds);
+  static int queryTimeout();
+  // Messages of the statement waits ("%1" is the timeout in seconds).
+  static const char* const kQueryTimedOut;
+  static const char* const kClosedWhileRunning;
 
   explicit TMyConnection(QObject* parent = nullptr);
   ~TMyConnection() override;
@@ -88,6 +119,33 @@ public:
   // The server's id of this connection (for KILL), 0 while closed.
   quint64 connectionId() const;
 
+  // The name the busy message gives the connection (e.g. the database's tree path); when
+  // empty, "user@host:port".
+  void setCaption(const QString& caption) { caption_ = caption; }
+  QString caption() const;
+  // Whether a statement runs on the connection now, and its text.
+  bool busy() const { return busy_; }
+  QString runningStatement() const { return busy_ ? running_ : QString(); }
+  // Every connection with a running statement (for Exit).
+  static QList<TMyConnection*> busyConnections();
+  // Stops the running statement by "KILL QUERY <id>" sent over a new connection with the same
+  // settings; nothing when no statement runs. Throws EMyError when that connection fails.
+  void KillQuery();
+
+  // One statement (or a few making one step) on the connection: refuses with the busy message
+  // while another one runs, and marks the connection busy with the statement's text until it
+  // ends. ExecSQL and TMyQuery::Open open one themselves.
+  class TStatementScope {
+  public:
+    TStatementScope(TMyConnection* connection, const QString& statement);
+    ~TStatementScope();
+    TStatementScope(const TStatementScope&) = delete;
+    TStatementScope& operator=(const TStatementScope&) = delete;
+
+  private:
+    QPointer<TMyConnection> conn_;
+  };
+
   // --- For the query and script classes of this layer ---
   // Sends a statement (opening the connection when closed) and leaves its result pending.
   void sendQuery(const QString& sql);
@@ -98,6 +156,9 @@ public:
   // Reads and drops every result still pending on the connection (e.g. the status result
   // of CALL); throws on an error in one of them.
   void drainResults(const QString& statement);
+  // The result of the statement just sent (mysql_store_result), waiting without freezing.
+  // nullptr for a statement without rows or on an error (see mysql_field_count/mysql_errno).
+  struct st_mysql_res* storeResult();
   // Records affected rows / insert id of the statement just finished.
   void noteStatementDone();
   // Bytes escaped for the connection's character set and SQL mode (no quotes added). On a
@@ -110,8 +171,22 @@ public:
 
 signals:
   void connectedChanged(bool connected);
+  // A statement starts (true) or ends (false) on the connection.
+  void busyChanged(bool busy);
 
 private:
+  friend class TInteractiveWait;
+  struct TPending;
+  // Runs a non-blocking call to its end: start() gives the first wait status, cont(status)
+  // the next one, 0 when done. Throws EMyError when the connection is closed or destroyed
+  // meanwhile (then nothing of this object may be touched).
+  void drive(const std::function<int()>& start, const std::function<int(int)>& cont, bool answerWait);
+  // Waits until the socket is ready for what status asks or the library's timeout passed;
+  // returns the ready status for the next _cont call.
+  int waitFor(int status, bool answerWait);
+  void onQueryTimeout();
+  // Ends a suspended non-blocking call of a statement whose connection is closed under it.
+  void abandonRunning();
   void open();
   void close(bool report);
   void noteServerStatus();
@@ -132,4 +207,27 @@ private:
   quint64 lastInsertId_ = 0;
   unsigned int serverStatus_ = 0;
   std::optional<bool> noBackslashEscapes_;
+  QString caption_;
+  bool busy_ = false;
+  QString running_;
+  bool interactive_ = false;
+  bool killing_ = false;
+  bool timedOut_ = false;
+  QElapsedTimer lastPass_;       // since the event loop last ran during a wait
+  QElapsedTimer answerClock_;    // since the running statement was sent
+  TPending* pending_ = nullptr;  // the suspended non-blocking call, if any
+};
+
+// Lets user input through while statements on the connection wait (see above), for the
+// lifetime of the object.
+class TInteractiveWait {
+public:
+  explicit TInteractiveWait(TMyConnection* connection);
+  ~TInteractiveWait();
+  TInteractiveWait(const TInteractiveWait&) = delete;
+  TInteractiveWait& operator=(const TInteractiveWait&) = delete;
+
+private:
+  QPointer<TMyConnection> conn_;
+  bool was_ = false;
 };

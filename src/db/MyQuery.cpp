@@ -69,9 +69,10 @@ void TMyQuery::Close() {
 void TMyQuery::Open() {
   Close();
   TMyConnection* conn = requireConnection();
+  TMyConnection::TStatementScope scope(conn, sql_);
   conn->sendQuery(sql_);
   MYSQL* m = conn->handle();
-  res_ = mysql_store_result(m);
+  res_ = conn->storeResult();
   // A connection lost while the rows arrive leaves no result and a field count of 0, as a
   // statement without rows does: the error on the handle tells them apart.
   if (!res_ && (mysql_field_count(m) != 0 || mysql_errno(m) != 0)) conn->raiseError(sql_);

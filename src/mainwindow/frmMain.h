@@ -189,4 +189,5 @@ private:
   int historyWidth_ = 320;
   bool firstShow_ = true;
   bool closed_ = false;
+  bool exitPending_ = false;  // Exit waits for stopped statements to end
 };

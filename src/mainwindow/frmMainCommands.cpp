@@ -13,6 +13,9 @@
 #include "tree/ui/frmAddServer.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
 #include <QTreeView>
 
 void TfrmMain::LoadServerList() {
@@ -89,6 +92,46 @@ void TfrmMain::FormClose() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  // Statements still running (their calls wait below this one): one question for all, then
+  // each is stopped on its server and the program closes once they have ended.
+  const QList<TMyConnection*> busy = TMyConnection::busyConnections();
+  if (!closed_ && !busy.isEmpty()) {
+    event->ignore();
+    if (exitPending_) return;
+    const QString question = busy.size() == 1
+                                 ? QStringLiteral("A statement is still running. Stop it and exit?")
+                                 : QStringLiteral("%1 statements are still running. Stop them and exit?").arg(busy.size());
+    if (!AskYesNo(question)) return;
+    exitPending_ = true;
+    QList<QPointer<TMyConnection>> running(busy.begin(), busy.end());
+    for (const QPointer<TMyConnection>& c : running) {
+      if (!c) continue;
+      try {
+        c->KillQuery();
+      } catch (const EMyError&) {
+        c->setConnected(false);  // no second connection to stop it: the waiting call ends
+      }
+    }
+    auto* wait = new QTimer(this);
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    connect(wait, &QTimer::timeout, this, [this, wait, clock, running] {
+      if (!TMyConnection::busyConnections().isEmpty()) {
+        if (clock->elapsed() < 5000) return;
+        // A statement that did not stop: its connection is closed under it.
+        for (const QPointer<TMyConnection>& c : running)
+          if (c && c->busy()) c->setConnected(false);
+        if (!TMyConnection::busyConnections().isEmpty()) return;
+      }
+      wait->stop();
+      wait->deleteLater();
+      delete clock;
+      exitPending_ = false;
+      close();
+    });
+    wait->start(50);
+    return;
+  }
   // Each window with unsaved work asks first; one Cancel keeps the program running with
   // every window as it was.
   if (!closed_ && !windows_->QueryCloseAll()) {

@@ -1,3 +1,4 @@
+#include "db/MyConnection.h"
 #include "app/Options.h"
 #include "app/Paths.h"
 #include "app/RegistryKeys.h"
@@ -35,7 +36,7 @@ void expectStored(const TRegistry& reg, const StoredValue& v) {
     EXPECT_EQ(reg.ReadInteger(v.name), v.number);
 }
 
-const QStringList kLateValues = {"KeyPrefix", "ParamBegin", "ParamEnd", "FireReport", "PopupStruct"};
+const QStringList kLateValues = {"KeyPrefix", "ParamBegin", "ParamEnd", "FireReport", "PopupStruct", "QueryTimeout"};
 
 }  // namespace
 
@@ -58,6 +59,7 @@ TEST(LoadOptions, FirstStartWritesEveryDefaultInOrder) {
       {"ParamEnd", TRegDataType::String, "<\\P>", 0},
       {"FireReport", TRegDataType::Integer, {}, 1},
       {"PopupStruct", TRegDataType::Integer, {}, 1},  // booleans are stored as 0 / 1
+      {"QueryTimeout", TRegDataType::Integer, {}, 0},
   };
   tmp.reload();  // what reached the file
   TRegistry reg;
@@ -102,6 +104,7 @@ TEST(LoadOptions, StoredValuesAreReadAndLeftAsTheyAre) {
     reg.WriteString("ParamEnd", "}");
     reg.WriteInteger("FireReport", 3);
     reg.WriteBool("PopupStruct", false);
+    reg.WriteInteger("QueryTimeout", 20);
   }
   const QByteArray before = fileBytes(tmp.storeFile());
   tmp.reload();
@@ -120,6 +123,10 @@ TEST(LoadOptions, StoredValuesAreReadAndLeftAsTheyAre) {
   EXPECT_EQ(s.ParamEnd, "}");
   EXPECT_EQ(s.FireReport, 3);
   EXPECT_FALSE(s.PopupStruct);
+  EXPECT_EQ(s.QueryTimeout, 20);
+  EXPECT_EQ(TMyConnection::queryTimeout(), 20);  // handed to the access layer
+  Settings().QueryTimeout = 0;
+  TMyConnection::setQueryTimeout(0);
   EXPECT_EQ(fileBytes(tmp.storeFile()), before);  // nothing written
 }
 
@@ -137,7 +144,7 @@ TEST(LoadOptions, OnlyMissingValuesAreWritten) {
   EXPECT_EQ(reg.ReadInteger("HidePeriod"), 7);
   EXPECT_EQ(reg.ReadString("ParamBegin"), "[");
   EXPECT_EQ(reg.ReadInteger("SplashPeriod"), 1500);
-  EXPECT_EQ(reg.GetValueNames().size(), 12);
+  EXPECT_EQ(reg.GetValueNames().size(), 13);
   EXPECT_EQ(reg.GetValueNames().first(), "HidePeriod");  // stored values keep their place
 }
 

@@ -6,6 +6,7 @@
 #include "app/RegistryKeys.h"
 #include "app/Settings.h"
 #include "app/SettingsStore.h"
+#include "db/MyConnection.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -64,6 +65,13 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent) {
   behaviourLayout->addRow(cbIdioticMode);
   behaviourLayout->addRow(cbSyntaxHighlight);
   behaviourLayout->addRow(QStringLiteral("Key/index prefix"), edKeyPrefix);
+  edQueryTimeout = new QSpinBox(behaviour);
+  edQueryTimeout->setObjectName(QStringLiteral("edQueryTimeout"));
+  edQueryTimeout->setRange(0, 999999);
+  edQueryTimeout->setSpecialValueText(QStringLiteral("never"));
+  edQueryTimeout->setSuffix(QStringLiteral(" s"));
+  edQueryTimeout->setToolTip(QStringLiteral("A statement without an answer for this many seconds is stopped"));
+  behaviourLayout->addRow(QStringLiteral("Stop a statement without answer after"), edQueryTimeout);
 
   // Tree
   auto* tree = new QGroupBox(QStringLiteral("Tree"), this);
@@ -160,6 +168,8 @@ void TfrmOptions::FormShow() {
   setFromInteger(reg, QStringLiteral("ExpandSql"), cbExpand);
   setFromInteger(reg, QStringLiteral("HideInactive"), cbHide);
   if (reg.ValueExists(QStringLiteral("HidePeriod"))) edPeriod->setValue(reg.ReadInteger(QStringLiteral("HidePeriod")));
+  if (reg.ValueExists(QStringLiteral("QueryTimeout")))
+    edQueryTimeout->setValue(reg.ReadInteger(QStringLiteral("QueryTimeout")));
   if (reg.ValueExists(QStringLiteral("PopupStruct"))) cbPopupStruct->setChecked(reg.ReadBool(QStringLiteral("PopupStruct")));
   setFromString(reg, QStringLiteral("KeyPrefix"), edKeyPrefix);
   setFromString(reg, QStringLiteral("ParamBegin"), edParamStart);
@@ -188,6 +198,9 @@ void TfrmOptions::btnApplyClick() {
   reg.WriteInteger(QStringLiteral("HidePeriod"), s.HidePeriod);
   s.PopupStruct = cbPopupStruct->isChecked();
   reg.WriteBool(QStringLiteral("PopupStruct"), s.PopupStruct);
+  s.QueryTimeout = edQueryTimeout->value();
+  reg.WriteInteger(QStringLiteral("QueryTimeout"), s.QueryTimeout);
+  TMyConnection::setQueryTimeout(s.QueryTimeout);
   text(QStringLiteral("KeyPrefix"), s.KeyPrefix, edKeyPrefix);
   text(QStringLiteral("ParamBegin"), s.ParamBegin, edParamStart);
   text(QStringLiteral("ParamEnd"), s.ParamEnd, edParamEnd);

@@ -29,6 +29,7 @@ public:
   QCheckBox* cbExpand;
   QCheckBox* cbHide;
   QSpinBox* edPeriod;
+  QSpinBox* edQueryTimeout;
   QCheckBox* cbPopupStruct;
   QLineEdit* edKeyPrefix;
   QLineEdit* edParamStart;

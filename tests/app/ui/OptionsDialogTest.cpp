@@ -2,6 +2,7 @@
 #include "app/Settings.h"
 #include "app/SettingsStore.h"
 #include "app/ui/frmOptions.h"
+#include "db/MyConnection.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempSettings.h"
 
@@ -36,6 +37,7 @@ void changeEveryControl(TfrmOptions& dlg) {
   dlg.cbHide->setChecked(false);
   dlg.edPeriod->setValue(14);
   dlg.cbPopupStruct->setChecked(false);
+  dlg.edQueryTimeout->setValue(30);
   dlg.edKeyPrefix->setText("k_");
   dlg.edParamStart->setText("[[");
   dlg.edParamEnd->setText("]]");
@@ -77,6 +79,7 @@ TEST(OptionsDialog, ShowSetsTheControlsFromTheStore) {
     r.WriteInteger("HideInactive", 1);
     r.WriteInteger("HidePeriod", 9);
     r.WriteInteger("PopupStruct", 2);  // booleans: any value but 0 ticks
+    r.WriteInteger("QueryTimeout", 12);
     r.WriteString("KeyPrefix", "ix_");
     r.WriteString("ParamBegin", "<P>");
     r.WriteString("ParamEnd", "<\\P>");
@@ -90,6 +93,7 @@ TEST(OptionsDialog, ShowSetsTheControlsFromTheStore) {
   EXPECT_FALSE(dlg.cbExpand->isChecked());
   EXPECT_TRUE(dlg.cbHide->isChecked());
   EXPECT_EQ(dlg.edPeriod->value(), 9);
+  EXPECT_EQ(dlg.edQueryTimeout->value(), 12);
   EXPECT_TRUE(dlg.cbPopupStruct->isChecked());
   EXPECT_EQ(dlg.edKeyPrefix->text(), "ix_");
   EXPECT_EQ(dlg.edParamStart->text(), "<P>");
@@ -128,6 +132,9 @@ TEST(OptionsDialog, ApplyWritesEveryControlInOrderToStoreAndMemory) {
   EXPECT_EQ(s.HideInactive, 0);
   EXPECT_EQ(s.HidePeriod, 14);
   EXPECT_FALSE(s.PopupStruct);
+  EXPECT_EQ(s.QueryTimeout, 30);
+  EXPECT_EQ(TMyConnection::queryTimeout(), 30);  // the access layer stops statements after it
+  TMyConnection::setQueryTimeout(0);
   EXPECT_EQ(s.KeyPrefix, "k_");
   EXPECT_EQ(s.ParamBegin, "[[");
   EXPECT_EQ(s.ParamEnd, "]]");
@@ -139,7 +146,9 @@ TEST(OptionsDialog, ApplyWritesEveryControlInOrderToStoreAndMemory) {
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(RegOptionsKey, false));
   EXPECT_EQ(reg.GetValueNames(), (QStringList{"Idiotic", "SyntaxHighlight", "ExpandSql", "HideInactive", "HidePeriod",
-                                              "PopupStruct", "KeyPrefix", "ParamBegin", "ParamEnd", "SQLFolder"}));
+                                              "PopupStruct", "QueryTimeout", "KeyPrefix", "ParamBegin", "ParamEnd",
+                                              "SQLFolder"}));
+  EXPECT_EQ(reg.ReadInteger("QueryTimeout"), 30);
   EXPECT_EQ(reg.ReadInteger("Idiotic"), 1);
   EXPECT_EQ(reg.ReadInteger("ExpandSql"), 0);
   EXPECT_EQ(reg.ReadInteger("HidePeriod"), 14);

@@ -105,6 +105,8 @@ TfrmSql::~TfrmSql() {
   if (model_) model_->setQuery(nullptr);
 }
 
+const QString TfrmSql::kStillRunning = QStringLiteral("A statement is still running. Stop it and close?");
+
 QSize TfrmSql::sizeHint() const { return {820, 560}; }
 
 void TfrmSql::setCaption(const QString& caption) {
@@ -154,6 +156,9 @@ void TfrmSql::createActions() {
   acExportHTML = action(QStringLiteral("HTML"), QString(), {}, QString());
   acExportXML = action(QStringLiteral("XML"), QString(), {}, QString());
   acExportText = action(QStringLiteral("Text"), QString(), {}, QString());
+  // Esc stops a running statement (and only then is it taken from the editor).
+  acStopEsc = action(QStringLiteral("Stop statement"), QString(), QKeySequence(Qt::Key_Escape), QString());
+  connect(acStopEsc, &QAction::triggered, this, &TfrmSql::acStopSqlExecute);
 
   connect(acExecuteSql, &QAction::triggered, this, &TfrmSql::acExecuteSqlExecute);
   connect(acRunSql, &QAction::triggered, this, &TfrmSql::acExecuteSqlExecute);
@@ -285,20 +290,72 @@ void TfrmSql::createBody() {
 // ---- run state
 
 void TfrmSql::updateRunState() {
-  const bool paused = run_.active();
+  const bool paused = run_.active() && !running_;
   btnRun->setEnabled(paused);
-  acStopSql->setEnabled(paused);
+  acExecuteSql->setEnabled(!running_);
+  acRunSql->setEnabled(!running_);
+  acStopSql->setEnabled(paused || running_);
+  acStopEsc->setEnabled(running_);
   editor->setPausedLine(paused && !run_.statements().isEmpty() ? run_.statements().first().line : -1);
 }
 
 void TfrmSql::acExecuteSqlExecute() {
-  run_.Execute(editor->textLines(), editor->breakpoints());
+  if (running_) return;
+  QPointer<TfrmSql> self(this);
+  {
+    // The user may work on (and press Stop) while the statements wait for the server; the
+    // window stays alive meanwhile (closing waits for the run, see closeEvent).
+    TInteractiveWait interactive(connection());
+    running_ = true;
+    updateRunState();
+    run_.Execute(editor->textLines(), editor->breakpoints());
+  }
+  if (!self) return;
+  running_ = false;
   updateRunState();
+  if (closeAfterRun_) {
+    closeAfterRun_ = false;
+    skipCloseQuery();
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (frame) frame->close();
+    else close();
+  }
+}
+
+void TfrmSql::killRunning() {
+  TMyConnection* c = connection();
+  if (!c || !c->busy()) return;
+  try {
+    c->KillQuery();
+  } catch (const EMyError& e) {
+    ShowError(e.message());
+  }
 }
 
 void TfrmSql::acStopSqlExecute() {
+  if (running_) {
+    // The statement fails with the server's message and the run ends as after any failure.
+    killRunning();
+    return;
+  }
   run_.Stop();
   updateRunState();
+}
+
+void TfrmSql::closeEvent(QCloseEvent* event) {
+  if (!running_) {
+    TObjectWindow::closeEvent(event);
+    return;
+  }
+  // The run's call is still on the stack: the window stays until the statement has stopped
+  // and the run has ended (acExecuteSqlExecute closes it then).
+  event->ignore();
+  if (closeAfterRun_) return;
+  const bool asked = stopAsked_;
+  stopAsked_ = false;
+  if (!asked && !CloseQuery()) return;
+  closeAfterRun_ = true;
+  killRunning();
 }
 
 void TfrmSql::ToggleBreakpoint(int line) {
@@ -327,8 +384,8 @@ QString TfrmSql::status() const { return statusPanel->text(); }
 QString TfrmSql::statusText() const { return statusPanel->text(); }
 
 void TfrmSql::setResumeEnabled(bool enabled) {
-  btnRun->setEnabled(enabled);
-  acStopSql->setEnabled(enabled);
+  btnRun->setEnabled(enabled && !running_);
+  acStopSql->setEnabled(enabled || running_);
 }
 
 void TfrmSql::refreshView() { statusPanel->repaint(); }
@@ -374,12 +431,16 @@ bool TfrmSql::SaveSql() {
 bool TfrmSql::Modified() const { return editor->isModified(); }
 
 bool TfrmSql::CloseQuery() {
-  if (!Modified() || editor->text().trimmed().isEmpty()) return true;
-  const TAnswer answer =
-      prompter().question(QStringLiteral("Save changes to ") + windowTitle() + QStringLiteral("?"),
-                          TQuestionButtons::YesNoCancel);
-  if (answer == TAnswer::Yes) return SaveSql();
-  return answer == TAnswer::No;
+  if (running_ && !AskYesNo(kStillRunning)) return false;
+  bool close = true;
+  if (Modified() && !editor->text().trimmed().isEmpty()) {
+    const TAnswer answer =
+        prompter().question(QStringLiteral("Save changes to ") + windowTitle() + QStringLiteral("?"),
+                            TQuestionButtons::YesNoCancel);
+    close = answer == TAnswer::Yes ? SaveSql() : answer == TAnswer::No;
+  }
+  stopAsked_ = close && running_;
+  return close;
 }
 
 void TfrmSql::acOpenSqlExecute() {

@@ -6,7 +6,11 @@
 // bar with one panel.
 //
 // Every statement runs on the connection of the window's database node, shared with the tree
-// and the other windows of that database. The window's saved object (TSqlWindowObject) ties
+// and the other windows of that database. While a statement runs the program goes on (menus,
+// other windows, repaint); Stop (or Esc in the editor) stops the statement on the server and
+// the run ends as a failed statement. Closing the window during a run asks
+// "A statement is still running. Stop it and close?"; the window closes once the statement
+// has stopped. The window's saved object (TSqlWindowObject) ties
 // it to an item of the database's "sql" folder once it has been saved or when it was opened
 // from one.
 #include "tree/ui/ObjectWindow.h"
@@ -61,6 +65,9 @@ public:
   // (Yes saves as Save SQL does, No discards, Cancel keeps it open; so does a failed or
   // cancelled save).
   bool CloseQuery() override;
+  // Whether a statement of the window's run is waiting for the server now.
+  bool Running() const { return running_; }
+  static const QString kStillRunning;
 
   // --- handlers
   void acExecuteSqlExecute();
@@ -114,6 +121,7 @@ public:
   QAction* acExportHTML = nullptr;
   QAction* acExportXML = nullptr;
   QAction* acExportText = nullptr;
+  QAction* acStopEsc = nullptr;
 
 private:
   // TSqlRunTarget (the window side of a run)
@@ -129,7 +137,10 @@ private:
   void createToolBar();
   void createBody();
   QAction* action(const QString& caption, const QString& hint, const QKeySequence& key, const QString& icon);
+  void closeEvent(QCloseEvent* event) override;
   void updateRunState();
+  // Stops the running statement on the server (errors shown).
+  void killRunning();
   // A search's outcome: the match selected and scrolled to three lines below the top; no
   // match: a beep, no selection, and the caret at restart.
   void showFound(const std::optional<TTextMatch>& match, TTextPos restart);
@@ -140,4 +151,7 @@ private:
   TSqlWindowObject object_;
   TSqlRun run_;
   TTableDataModel* model_ = nullptr;
+  bool running_ = false;
+  bool closeAfterRun_ = false;
+  bool stopAsked_ = false;  // CloseQuery was answered Yes for the running statement
 };
