@@ -24,9 +24,12 @@ struct PaintCounter : QObject {
   }
 };
 
-int sleepingStatements() {
+// Statements of the given session that sleep (other test programs may sleep at the same time).
+int sleepingStatements(quint64 session) {
   return TestServer::get()
-      .value("select count(*) from information_schema.processlist where info like 'select sleep(%'")
+      .value(QStringLiteral("select count(*) from information_schema.processlist where id = %1 and info like "
+                            "'select sleep(%'")
+                 .arg(session))
       .toInt();
 }
 
@@ -93,11 +96,14 @@ TEST_F(SqlWindowTest, ClosingDuringARunAsksAndStopsTheStatement) {
   ASSERT_NE(sub, nullptr);
   prompts.answer(TAnswer::No);   // first: keep it running
   prompts.answer(TAnswer::Yes);  // then: stop and close
+  TMyConnection* c = db->as<TDatabaseNode>()->Connection();
+  c->setConnected(true);
+  const quint64 session = c->connectionId();
   int sleeping = -1;
   after(300, [&] {
     sub->close();
     EXPECT_TRUE(guard);
-    sleeping = sleepingStatements();
+    sleeping = sleepingStatements(session);
   });
   after(600, [&] { sub->close(); });
   QElapsedTimer clock;
@@ -108,5 +114,5 @@ TEST_F(SqlWindowTest, ClosingDuringARunAsksAndStopsTheStatement) {
   EXPECT_EQ(prompts.questions(), (QStringList{TfrmSql::kStillRunning, TfrmSql::kStillRunning}));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(guard.isNull());
-  EXPECT_EQ(sleepingStatements(), 0);
+  EXPECT_EQ(sleepingStatements(session), 0);
 }
