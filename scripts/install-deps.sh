@@ -6,7 +6,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-image-formats-plugins
   libqscintilla2-qt6-dev libmariadb-dev qtkeychain-qt6-dev libgtest-dev libgmock-dev
   mariadb-server mariadb-client
-  xvfb xauth imagemagick python3 python3-xlrd
+  xvfb xauth imagemagick python3 python3-xlrd poppler-utils
   dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-dejavu-core fonts-liberation
 )
