@@ -28,6 +28,10 @@ struct TDesignTable {
   TMemTable mdStruct;
   // The table file named in the design file it was read from (empty for a new table).
   QString TableFile;
+  // The server's side as the last synchronisation read it (never saved): its column rows in
+  // the fields of mdStruct, and its storage engine in lower case.
+  TMemTable mdSync;
+  QString ServerStorage;
 
   // TableVis: the flags as eight characters, "1" for on, flag 1 first.
   QString VisText() const;

@@ -6,22 +6,7 @@
 
 #include <algorithm>
 
-void LoadServerStructure(TMyConnection* conn, const QString& database, const QString& table, TDesignTable& t) {
-  TMemTable& rows = t.mdStruct;
-  InitStructureFields(rows);
-  const QString name = QuoteName(database) + u'.' + QuoteName(table);
-  QStringList extras;
-  {
-    TMyQuery q(conn);
-    q.Open(QStringLiteral("describe ") + name);
-    for (int r = 0; r < q.rowCount(); ++r) {
-      rows.appendRow({QVariant(), r + 1, q.cellText(r, 0), q.cellText(r, 1), q.cellText(r, 2), q.cellText(r, 4),
-                      q.cellText(r, 3) == u"PRI", QString(QStringLiteral(""))});
-      extras << (q.FieldCount() > 5 ? q.cellText(r, 5) : QString());
-    }
-  }
-
-  QList<TTableKey> keys = ReadTableKeys(conn, database, table);
+void ApplyKeyFields(TMemTable& rows, QList<TTableKey> keys) {
   keys.removeIf([](const TTableKey& k) {
     return k.kind != TKeyKind::Index && k.kind != TKeyKind::Unique;
   });
@@ -46,6 +31,24 @@ void LoadServerStructure(TMyConnection* conn, const QString& database, const QSt
       if (r >= 0) rows.setValue(r, field, true);
     }
   }
+}
+
+void LoadServerStructure(TMyConnection* conn, const QString& database, const QString& table, TDesignTable& t) {
+  TMemTable& rows = t.mdStruct;
+  InitStructureFields(rows);
+  const QString name = QuoteName(database) + u'.' + QuoteName(table);
+  QStringList extras;
+  {
+    TMyQuery q(conn);
+    q.Open(QStringLiteral("describe ") + name);
+    for (int r = 0; r < q.rowCount(); ++r) {
+      rows.appendRow({QVariant(), r + 1, q.cellText(r, 0), q.cellText(r, 1), q.cellText(r, 2), q.cellText(r, 4),
+                      q.cellText(r, 3) == u"PRI", QString(QStringLiteral(""))});
+      extras << (q.FieldCount() > 5 ? q.cellText(r, 5) : QString());
+    }
+  }
+
+  ApplyKeyFields(rows, ReadTableKeys(conn, database, table));
 
   AddExtraField(rows);
   for (int r = 0; r < rows.rowCount() && r < extras.size(); ++r) rows.setValue(r, QStringLiteral("Extra"), extras[r]);

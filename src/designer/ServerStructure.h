@@ -10,8 +10,13 @@
 //   - the Extra field last, from describe's Extra column;
 //   - TableStorage: the table's engine in lower case (kept when the server names none).
 // Errors of the server reach the caller as EMyError; the rows read until then stay.
+#include "commands/TableKeys.h"
 #include "designer/Design.h"
 
 class TMyConnection;
 
 void LoadServerStructure(TMyConnection* conn, const QString& database, const QString& table, TDesignTable& target);
+
+// The keys into the rows as above: Key for a plain key over one column, a "Complex_key " or
+// "Unique_key " field for the others; full-text and spatial keys are left out.
+void ApplyKeyFields(TMemTable& rows, QList<TTableKey> keys);
