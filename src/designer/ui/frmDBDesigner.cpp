@@ -447,10 +447,6 @@ void TfrmDBDesigner::EditStructure(TDesignTableItem* item) {
   updateLinksOf(t.TableIdentifier);
 }
 
-void TfrmDBDesigner::Synchronize(TDesignTableItem*) {
-  ShowMessage(QStringLiteral("Synchronization is not available yet."));
-}
-
 QMenu* TfrmDBDesigner::tableMenu(TDesignTableItem* item) {
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
