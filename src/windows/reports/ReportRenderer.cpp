@@ -23,7 +23,9 @@ QRectF toUnits(const QRectF& mm, double dx, double dy) {
                 mm.height() * kUnitsPerMm);
 }
 
-QFont reportFont(const TReportObject& o) {
+}  // namespace
+
+QFont ReportFont(const TReportObject& o) {
   QFont f(o.fontFamily.isEmpty() ? QStringLiteral("DejaVu Sans") : o.fontFamily);
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(o.fontSize * kPointMm * kUnitsPerMm))));
   f.setBold(o.bold);
@@ -33,6 +35,8 @@ QFont reportFont(const TReportObject& o) {
   f.setKerning(true);
   return f;
 }
+
+namespace {
 
 int alignFlags(THAlign a) {
   switch (a) {
@@ -54,7 +58,7 @@ TReportRenderer::TReportRenderer(const TReportTemplate& tpl, const TReportData& 
     const bool dataBand = b == static_cast<int>(TBandKind::MasterData);
     for (const TReportObject& o : tpl_.bands[b].objects)
       prepared_[b].push_back({&o, o.isLine() ? TCompiledText() : TCompiledText(o.text, columns, dataBand),
-                              reportFont(o)});
+                              ReportFont(o)});
   }
 }
 

@@ -64,6 +64,9 @@ private:
   std::array<std::vector<TPrepared>, kBandCount> prepared_;
 };
 
+// The font a text object prints with, sized for a painter in kUnitsPerMm units.
+QFont ReportFont(const TReportObject& object);
+
 // Units of the painter's world while a page is painted: a tenth of a millimetre, so that fonts
 // get whole pixel sizes on every device.
 constexpr double kUnitsPerMm = 10;

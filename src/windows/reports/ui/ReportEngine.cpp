@@ -6,6 +6,7 @@
 #include "windows/reports/ReportRenderer.h"
 #include "windows/reports/ReportTemplate.h"
 #include "windows/reports/ReportTemplateFile.h"
+#include "windows/reports/ui/frmReportDesign.h"
 #include "windows/reports/ui/frmReportPreview.h"
 
 namespace Reports {
@@ -37,10 +38,8 @@ void DesignReport(QWidget* parent, const QString& templateFile, const QString& r
                   TPrompter& prompter) {
   TReportTemplate tpl;
   if (!loadForDesign(templateFile, tpl, prompter)) return;
-  (void)parent;
-  (void)reportName;
-  (void)data;
-  prompter.message("The report designer is not available yet.");
+  TfrmReportDesign designer(tpl, templateFile, reportName, data, prompter, parent);
+  designer.exec();
 }
 
 void PreviewReport(QWidget* parent, const QString& templateFile, const QString& reportName, const TReportData& data,
