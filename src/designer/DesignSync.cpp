@@ -93,8 +93,9 @@ bool SameColumnType(const QString& a, const QString& b) {
       }
     }
     out = out.trimmed();
-    out.replace(IntegerWidth(), QStringLiteral("\\1"));
-    out.replace(QRegularExpression(QStringLiteral("\\binteger\\b")), QStringLiteral("int"));
+    static const QRegularExpression integer(QStringLiteral("\\binteger\\b"));
+    if (out.contains(u'(')) out.replace(IntegerWidth(), QStringLiteral("\\1"));
+    if (out.contains(QLatin1String("integer"))) out.replace(integer, QStringLiteral("int"));
     return out;
   };
   return norm(a) == norm(b);
@@ -565,7 +566,7 @@ private:
     for (const QString& c : dropped)
       note(TSyncNote::DataLoss, QStringLiteral("drop column %1 removes its values (%2 rows)").arg(QuoteName(c)).arg(rows));
     if (!dropped.isEmpty() && !added.isEmpty())
-      note(TSyncNote::DataLoss, QStringLiteral("%1 added while %2 dropped: a renamed column is added and dropped, its values "
+      note(TSyncNote::DataLoss, QStringLiteral("%1 added and %2 dropped: a renamed column is added and dropped, so its values "
                                                "are not carried over")
                                     .arg(quotedNames(added), quotedNames(dropped)));
     if (rows > 0)

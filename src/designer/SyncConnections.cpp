@@ -77,6 +77,6 @@ TMyConnection* TSyncConnections::connectionFor(TDesignTable& t) {
       }
     }
   }
-  conn->setDatabase(t.TableDatabase);
+  if (conn->database() != t.TableDatabase) conn->setDatabase(t.TableDatabase);
   return conn;
 }

@@ -141,7 +141,8 @@ TSyncRunResult RunSyncPlan(const TSyncPlan& plan, TSyncConnections& connections,
   TDesignTable* table = oneTable;
   TMyConnection* conn = nullptr;
   QString failure;
-  int failedAt = -1;  // step index
+  int failedAt = -1;     // step index
+  bool refused = false;  // the server refused that step (it did not stop before it)
   for (int i = 0; i < plan.steps.size(); ++i) {
     const TSyncStep& step = plan.steps[i];
     if (step.header) {
@@ -169,6 +170,8 @@ TSyncRunResult RunSyncPlan(const TSyncPlan& plan, TSyncConnections& connections,
       }
       try {
         conn = connections.connectionFor(*table);
+        // A statement of the script may have chosen another database meanwhile.
+        conn->setDatabase(table->TableDatabase);
       } catch (const EMyError& e) {
         failure = (header.isEmpty() ? QString() : header + QStringLiteral("\r\n")) +
                   QStringLiteral("Line %1: no connection to %2@%3:%4\r\n").arg(step.line).arg(table->TableUser, table->TableHost, table->TablePort) +
@@ -183,6 +186,7 @@ TSyncRunResult RunSyncPlan(const TSyncPlan& plan, TSyncConnections& connections,
       failure = (header.isEmpty() ? QString() : header + QStringLiteral("\r\n")) +
                 QStringLiteral("Line %1: %2;\r\n").arg(step.line).arg(step.text) + e.message();
       failedAt = i;
+      refused = true;
       break;
     }
     ++result.executed;
@@ -198,7 +202,7 @@ TSyncRunResult RunSyncPlan(const TSyncPlan& plan, TSyncConnections& connections,
 
   QList<QPair<QString, int>> notRun;
   QString h = header;
-  for (int i = failedAt; i < plan.steps.size(); ++i) {
+  for (int i = refused ? failedAt + 1 : failedAt; i < plan.steps.size(); ++i) {
     const TSyncStep& step = plan.steps[i];
     if (step.header) {
       h = step.text;
@@ -217,7 +221,7 @@ TSyncRunResult RunSyncPlan(const TSyncPlan& plan, TSyncConnections& connections,
   QStringList entries;
   entries << failure;
   entries << QStringLiteral("Applied (committed by the server, not rolled back): ") + list(applied);
-  entries << QStringLiteral("Not run: ") + list(notRun);
+  entries << (refused ? QStringLiteral("Not run after it: ") : QStringLiteral("Not run: ")) + list(notRun);
   result.message = QStringLiteral("Errors during syncronization:\r\n\r\n\r\n");
   for (const QString& e : entries) result.message += e + QStringLiteral("\r\n\r\n");
   return result;

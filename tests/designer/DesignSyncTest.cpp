@@ -160,8 +160,8 @@ TEST_F(DesignSyncTest, ChangesGiveTheExpectedScriptWhichRunsAndSettles) {
             })));
   EXPECT_EQ(J(Notes(s, TSyncNote::DataLoss)), J(QStringList({"#2-t: drop column `dt` removes its values (2 rows)",
                          "#2-t: drop column `txt` removes its values (2 rows)",
-                         "#2-t: `n`, `body` added while `dt`, `txt` dropped: a renamed column is added and dropped, its "
-                         "values are not carried over",
+                         "#2-t: `n`, `body` added and `dt`, `txt` dropped: a renamed column is added and dropped, so "
+                         "its values are not carried over",
                          "#2-t: column `order` changes type or nullability on a table with 2 rows: may convert or cut values",
                          "#2-t: column `a b` changes type or nullability on a table with 2 rows: may convert or cut values",
                          "#2-t: column `l` changes type or nullability on a table with 2 rows: may convert or cut values"})));
@@ -298,7 +298,7 @@ TEST_F(DesignSyncTest, ARefusedStatementStopsTheRunWithItsReport) {
                        "#2-t\r\nLine 6: alter table `t` drop column nope;\r\n"
                        "Can't DROP COLUMN `nope`; check that it exists\r\n\r\n"
                        "Applied (committed by the server, not rolled back): #1-p: 1 statement; #2-t: 1 statement\r\n\r\n"
-                       "Not run: #2-t: 2 statements; #1-p: 1 statement\r\n\r\n");
+                       "Not run after it: #2-t: 1 statement; #1-p: 1 statement\r\n\r\n");
   EXPECT_EQ(TestServer::get().column("select column_name from information_schema.columns where table_schema = 'tdb_sync' "
                                      "and column_name in ('a', 'b', 'c', 'd') order by 1"),
             QStringList({"a", "b"}));

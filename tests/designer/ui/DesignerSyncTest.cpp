@@ -59,7 +59,7 @@ TEST_F(DesignerSyncTest, WholeDesignConfirmedWithNotesRunsAndReports) {
                            " \n#2-other\n ");
   EXPECT_EQ(S(notes[0]), "May lose data:\n"
                          "#1-cust: drop column `name` removes its values (3 rows)\n"
-                         "#1-cust: `email` added while `name` dropped: a renamed column is added and dropped, its values "
+                         "#1-cust: `email` added and `name` dropped: a renamed column is added and dropped, so its values "
                          "are not carried over\n");
   EXPECT_EQ(S(prompter.lastMessage()), "DB Design sync successfully done!");
   EXPECT_EQ(columns("cust"), QStringList({"id", "email", "order"}));
