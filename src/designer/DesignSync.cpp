@@ -2,144 +2,13 @@
 
 #include "db/MyQuery.h"
 #include "db/SqlQuote.h"
-#include "designer/ServerStructure.h"
 #include "designer/StructureRows.h"
 #include "designer/SyncConnections.h"
+#include "designer/SyncRules.h"
+#include "designer/SyncServerTable.h"
 
 #include <QRegularExpression>
 #include <QSet>
-
-// ---- the rules
-
-namespace {
-
-const QRegularExpression& IntegerWidth() {
-  static const QRegularExpression re(QStringLiteral("\\b(tinyint|smallint|mediumint|int|integer|bigint)\\s*\\(\\s*\\d+\\s*\\)"));
-  return re;
-}
-
-bool IsNumericType(const QString& type) {
-  static const QRegularExpression re(
-      QStringLiteral("^\\s*(tinyint|smallint|mediumint|int|integer|bigint|decimal|dec|numeric|fixed|float|double|real|bit|"
-                     "bool|boolean|serial)\\b"),
-      QRegularExpression::CaseInsensitiveOption);
-  return re.match(type).hasMatch();
-}
-
-bool IsTextType(const QString& type) {
-  static const QRegularExpression re(QStringLiteral("^\\s*(char|varchar|tinytext|text|mediumtext|longtext|enum|set)\\b"),
-                                     QRegularExpression::CaseInsensitiveOption);
-  return re.match(type).hasMatch();
-}
-
-bool IsNumber(const QString& v) {
-  static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
-  return re.match(v).hasMatch();
-}
-
-bool IsTimestampForm(const QString& v) {
-  static const QRegularExpression re(
-      QStringLiteral("^(current_timestamp|now|localtime|localtimestamp)\\s*(\\(\\s*\\d*\\s*\\))?$"),
-      QRegularExpression::CaseInsensitiveOption);
-  return re.match(v.trimmed()).hasMatch();
-}
-
-// current_timestamp, CURRENT_TIMESTAMP() and now() are one default; a precision counts.
-QString TimestampKey(const QString& v) {
-  QString k = v.trimmed().toLower();
-  k.remove(u' ');
-  k.remove(QStringLiteral("()"));
-  for (const char* alias : {"now", "localtimestamp", "localtime"})
-    if (k.startsWith(QLatin1String(alias))) k = QStringLiteral("current_timestamp") + k.mid(int(strlen(alias)));
-  return k;
-}
-
-bool IsPlainWord(const QString& w) {
-  static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]+$"));
-  return re.match(w).hasMatch();
-}
-
-bool SameDefault(const QString& design, const QString& server, const QString& type) {
-  if (design == server) return true;
-  if (IsTimestampForm(design) && IsTimestampForm(server)) return TimestampKey(design) == TimestampKey(server);
-  if (IsNumericType(type) && IsNumber(design) && IsNumber(server)) return design.toDouble() == server.toDouble();
-  return false;
-}
-
-bool IsGeneratedExtra(const QString& extra) {
-  static const QRegularExpression re(QStringLiteral("\\b(VIRTUAL|STORED|PERSISTENT)\\s+GENERATED\\b"),
-                                     QRegularExpression::CaseInsensitiveOption);
-  return re.match(extra).hasMatch();
-}
-
-}  // namespace
-
-bool SameColumnType(const QString& a, const QString& b) {
-  auto norm = [](const QString& t) {
-    QString out;
-    out.reserve(t.size());
-    QChar quote;
-    for (const QChar c : t) {
-      if (!quote.isNull()) {
-        out += c;
-        if (c == quote) quote = QChar();
-      } else if (c == u'\'' || c == u'"') {
-        quote = c;
-        out += c;
-      } else if (c.isSpace()) {
-        if (!out.isEmpty() && !out.endsWith(u' ')) out += u' ';
-      } else {
-        out += c.toLower();
-      }
-    }
-    out = out.trimmed();
-    static const QRegularExpression integer(QStringLiteral("\\binteger\\b"));
-    if (out.contains(u'(')) out.replace(IntegerWidth(), QStringLiteral("\\1"));
-    if (out.contains(QLatin1String("integer"))) out.replace(integer, QStringLiteral("int"));
-    return out;
-  };
-  return norm(a) == norm(b);
-}
-
-bool NullableText(const QString& nullText) {
-  const QString t = nullText.trimmed();
-  return !t.isEmpty() && t.compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0;
-}
-
-QString DefaultSql(const QString& value, const QString& type, TMyConnection* conn) {
-  static const QRegularExpression bit(QStringLiteral("^[bB]'[01]*'$"));
-  if (IsTimestampForm(value)) return value.trimmed();
-  if (IsNumericType(type) && IsNumber(value)) return value;
-  if (type.trimmed().startsWith(QLatin1String("bit"), Qt::CaseInsensitive) && bit.match(value).hasMatch()) return value;
-  return QuoteValue(value, conn);
-}
-
-QString ExtraSql(const QString& extra) {
-  static const QRegularExpression words(
-      QStringLiteral("\\b(VIRTUAL\\s+GENERATED|STORED\\s+GENERATED|PERSISTENT\\s+GENERATED|DEFAULT_GENERATED)\\b"),
-      QRegularExpression::CaseInsensitiveOption);
-  QString out = extra;
-  out.remove(words);
-  return out.simplified();
-}
-
-QString EngineOfCreateTable(const QString& createTable) {
-  // The table options follow the ")" that closes the column list: the last line starting with
-  // ")" (a column comment holding "engine=" does not count).
-  const QStringList lines = createTable.split(u'\n');
-  QString options = createTable;
-  for (qsizetype i = lines.size() - 1; i >= 0; --i)
-    if (lines[i].trimmed().startsWith(u')')) {
-      options = lines[i];
-      break;
-    }
-  options = options.toLower();
-  const qsizetype at = options.indexOf(QLatin1String("engine="));
-  if (at < 0) return {};
-  const qsizetype from = at + 7;
-  const qsizetype blank = options.indexOf(u' ', from);
-  return options.mid(from, blank < 0 ? -1 : blank - from).trimmed();
-}
 
 QString SyncHeader(const TDesignTable& t) {
   QString name = t.TableName;
@@ -168,80 +37,6 @@ int TSyncScript::statementCount() const {
   for (const QString& l : lines)
     if (!l.trimmed().isEmpty() && !l.startsWith(u'#')) ++n;
   return n;
-}
-
-// ---- reading the server table
-
-void LoadSyncStructure(TMyConnection* conn, TDesignTable& t, TSyncServerTable& server) {
-  const QString name = Qualified(t.TableDatabase, t.TableName);
-  TMemTable& rows = t.mdSync;
-  InitStructureFields(rows);
-  server = TSyncServerTable();
-  QStringList extras;
-  {
-    TMyQuery q(conn);
-    q.Open(QStringLiteral("show full columns from ") + name);
-    auto col = [&](const char* field) { return q.FindField(QLatin1String(field)); };
-    const int fField = col("Field"), fType = col("Type"), fColl = col("Collation"), fNull = col("Null"),
-              fKey = col("Key"), fDefault = col("Default"), fExtra = col("Extra"), fComment = col("Comment");
-    auto cell = [&](int r, int c) { return c >= 0 ? q.cellText(r, c) : QString(); };
-    for (int r = 0; r < q.rowCount(); ++r) {
-      rows.appendRow({QVariant(), r + 1, cell(r, fField), cell(r, fType), cell(r, fNull), cell(r, fDefault),
-                      cell(r, fKey) == u"PRI", QString()});
-      extras << cell(r, fExtra);
-      server.columns.append({cell(r, fColl), cell(r, fComment), IsGeneratedExtra(cell(r, fExtra))});
-    }
-  }
-  QString create;
-  {
-    TMyQuery q(conn);
-    q.Open(QStringLiteral("show create table ") + name);
-    if (q.rowCount() > 0 && q.FieldCount() > 1) create = q.cellText(0, 1);
-  }
-  {
-    TMyQuery q(conn);
-    q.Open(ShowIndexSql(t.TableDatabase, t.TableName));
-    server.keys = TableKeysFromShowIndex(q);
-    const int fName = q.FindField(QStringLiteral("Key_name")), fType = q.FindField(QStringLiteral("Index_type"));
-    QSet<QString> told;
-    for (int r = 0; r < q.rowCount() && fName >= 0 && fType >= 0; ++r) {
-      const QString kind = q.cellText(r, fType);
-      if (kind.isEmpty() || kind == u"BTREE" || kind == u"FULLTEXT" || kind == u"SPATIAL" || told.contains(q.cellText(r, fName)))
-        continue;
-      told.insert(q.cellText(r, fName));
-      server.otherKeys << QStringLiteral("key %1 of kind %2").arg(QuoteName(q.cellText(r, fName)), kind);
-    }
-  }
-  ApplyKeyFields(rows, server.keys);
-  AddExtraField(rows);
-  for (int r = 0; r < rows.rowCount(); ++r) rows.setValue(r, QStringLiteral("Extra"), extras[r]);
-
-  t.ServerStorage = EngineOfCreateTable(create);
-  for (const QString& rawLine : create.split(u'\n')) {
-    QString line = rawLine.trimmed();
-    if (line.endsWith(u',')) line.chop(1);
-    if (line.startsWith(QLatin1String("CONSTRAINT ")) && line.contains(QLatin1String(" FOREIGN KEY ")))
-      server.foreignKeys << line;
-    if (line.startsWith(u')')) {
-      static const QRegularExpression cs(QStringLiteral("CHARSET=(\\w+)"), QRegularExpression::CaseInsensitiveOption);
-      static const QRegularExpression co(QStringLiteral("COLLATE=(\\w+)"), QRegularExpression::CaseInsensitiveOption);
-      server.charset = cs.match(line).captured(1);
-      server.collation = co.match(line).captured(1);
-    }
-  }
-  for (const TTableKey& k : server.keys) {
-    if (k.kind == TKeyKind::Fulltext || k.kind == TKeyKind::Spatial) {
-      server.otherKeys << QStringLiteral("%1 key %2 (%3)").arg(KeyKindName(k.kind), QuoteName(k.name), k.columnNames().join(QStringLiteral(", ")));
-      continue;
-    }
-    QStringList parts;
-    bool prefix = false;
-    for (const TKeyPart& p : k.parts) {
-      parts << QuoteName(p.column) + (p.prefix > 0 ? QStringLiteral("(%1)").arg(p.prefix) : QString());
-      prefix = prefix || p.prefix > 0;
-    }
-    if (prefix) server.otherKeys << QStringLiteral("prefix lengths of key %1 (%2)").arg(QuoteName(k.name), parts.join(QStringLiteral(", ")));
-  }
 }
 
 // ---- the script of one table
@@ -457,7 +252,11 @@ private:
                                         QRegularExpression::CaseInsensitiveOption);
     if (k.collation.isEmpty() || !IsPlainWord(k.collation) || !IsTextType(c.type) || own.match(c.type).hasMatch())
       return c.type;
-    return c.type + QStringLiteral(" COLLATE ") + k.collation;
+    // Every collation name begins with its character set and "_".
+    const qsizetype cut = k.collation.indexOf(u'_');
+    const QString charset = cut > 0 ? k.collation.left(cut) : QString();
+    return c.type + (charset.isEmpty() ? QString() : QStringLiteral(" CHARACTER SET ") + charset) +
+           QStringLiteral(" COLLATE ") + k.collation;
   }
   // NOT NULL for a column that is not nullable; NULL said only where the server would
   // otherwise make the column NOT NULL (a timestamp).

@@ -6,6 +6,7 @@
 #include "designer/ServerStructure.h"
 #include "designer/StructureRows.h"
 #include "designer/SyncConnections.h"
+#include "designer/SyncRules.h"
 #include "designer/SyncScript.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestServer.h"
@@ -146,14 +147,14 @@ TEST_F(DesignSyncTest, ChangesGiveTheExpectedScriptWhichRunsAndSettles) {
                 "#2-t",
                 "alter table `t` change column `order` `order` int(11)  NOT NULL ;",
                 "alter table `t` add column `n` int(11)  after `order`;",
-                "alter table `t` change column `a b` `a b` varchar(30) COLLATE utf8mb4_general_ci  DEFAULT 'it\\'s \\\"q\\\"' ;",
+                "alter table `t` change column `a b` `a b` varchar(30) CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci  DEFAULT 'it\\'s \\\"q\\\"' ;",
                 "alter table `t` change column `x``y` `x``y` int(11)  NOT NULL  DEFAULT 5 ;",
-                "alter table `t` change column `l` `l` VARCHAR(40) COLLATE latin1_swedish_ci  COMMENT 'old \\'latin\\'';",
+                "alter table `t` change column `l` `l` VARCHAR(40) CHARACTER SET latin1 COLLATE latin1_swedish_ci  COMMENT 'old \\'latin\\'';",
                 "alter table `t` add column `body` text  after `pid`;",
                 "alter table `t` drop column `dt`;",
                 "alter table `t` drop column `txt`;",
                 "alter table `t` change column `e` `e` enum('alpha','beta','gamma','delta','epsilon','zeta','eta','theta',"
-                "'iota','kappa','lambda') COLLATE utf8mb4_general_ci  default 'beta'  first;",
+                "'iota','kappa','lambda') CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci  default 'beta'  first;",
                 "alter table `t` drop index `k_order`;",
                 "alter table `t` add index `k_n`(`n`);",
                 " ",
@@ -221,6 +222,26 @@ TEST_F(DesignSyncTest, AMissingTableIsCreatedWithItsKeysAndEngine) {
   EXPECT_TRUE(shown.contains("PRIMARY KEY (`id`),\n  UNIQUE KEY `u_cq` (`code`,`qty`),\n  KEY `k_code` (`code`)\n) ENGINE=InnoDB"))
       << shown.toStdString();
   EXPECT_EQ(J(Generate({n.get()}).lines), J(QStringList({"#4-new one", " "})));
+}
+
+TEST_F(DesignSyncTest, KeysAndOptionsThatAreNotSynchronisedAreNamed) {
+  TestServer::get().exec("create table k (a int not null, b int, c int, primary key (a) using btree, unique key u (b) "
+                         "using btree, key m (b, c) using btree, key h (c) using hash) engine=MEMORY",
+                         kDb);
+  auto k = Dragged(7, "k");
+  TMemTable& rows = k->mdStruct;
+  rows.setValue(rows.locate("Field", "b"), "Primary", true);
+  rows.setValue(rows.locate("Field", "b"), "Unique_key  u", false);
+  rows.setValue(rows.locate("Field", "c"), "Unique_key  u", true);
+  rows.addField("Unique_key  v", TMemFieldType::Boolean);
+  rows.setValue(rows.locate("Field", "a"), "Unique_key  v", true);
+  k->TableCharset = "latin1";
+  const TSyncScript s = Generate({k.get()});
+  EXPECT_EQ(J(Notes(s, TSyncNote::NotCompared)),
+            J({"#7-k: key `h` of kind HASH", "#7-k: primary key (`a`, `b`) of the design differs from the server's (`a`)",
+               "#7-k: unique key `u` (`c`) of the design differs from the server's (`b`)",
+               "#7-k: unique key `v` (`a`) of the design is not on the server",
+               "#7-k: character set latin1 of the design differs from the server's utf8mb4 (collation utf8mb4_general_ci)"}));
 }
 
 TEST_F(DesignSyncTest, TablesWithoutNamedColumnsAreSkippedAndUnnamedRowsNamed) {
@@ -357,6 +378,18 @@ TEST_F(DesignSyncTest, ARefusedPasswordIsAskedOncePerAccount) {
   prompter.input("still wrong");
   EXPECT_THROW(Generate({p.get()}), EMyError);
   EXPECT_EQ(prompter.inputRequests.size(), 2u);
+
+  // "Remember password": the design's tables of that account keep the answer, and share the
+  // connection under it.
+  TDesign design;
+  design.Tables = {p, t};
+  TSyncConnections connections(&design);
+  prompter.input("right", true);
+  TSyncScript s;
+  for (auto* x : {p.get(), t.get()}) GenerateTableScript(connections, *x, "MyISAM", s);
+  EXPECT_EQ(prompter.inputRequests.size(), 3u);
+  EXPECT_EQ(S(p->TablePassword + " " + t->TablePassword), "right right");
+  EXPECT_EQ(connections.count(), 1);
 }
 
 TEST_F(DesignSyncTest, AGeneratedScriptRunsUnchangedThroughTheStockClient) {
