@@ -87,6 +87,12 @@ public:
           note(TSyncNote::Skipped, QStringLiteral("row %1 of the design has no column name and is skipped").arg(i + 1));
         continue;
       }
+      if (designIndex(all[i].field) >= 0) {
+        note(TSyncNote::Skipped, QStringLiteral("column %1 is in the design twice; row %2 is skipped")
+                                     .arg(QuoteName(all[i].field))
+                                     .arg(i + 1));
+        continue;
+      }
       design_.append(all[i]);
     }
     if (design_.isEmpty()) {

@@ -249,10 +249,12 @@ TEST_F(DesignSyncTest, TablesWithoutNamedColumnsAreSkippedAndUnnamedRowsNamed) {
   NewStructure(blank->mdStruct);
   auto some = Dragged(6, "p");
   some->mdStruct.appendRow();
+  AddColumnRow(some->mdStruct, "ID", "int", "No", "", "");
   const TSyncScript s = Generate({blank.get(), some.get()});
   EXPECT_EQ(J(s.lines), J(QStringList({"#5-t", " ", "#6-p", " "})));
   EXPECT_EQ(J(Notes(s, TSyncNote::Skipped)), J(QStringList({"#5-t: the design has no named column; the table is skipped",
-                                                       "#6-p: row 1 of the design has no column name and is skipped"})));
+                                                       "#6-p: row 1 of the design has no column name and is skipped",
+                                                       "#6-p: column `ID` is in the design twice; row 3 is skipped"})));
 }
 
 TEST_F(DesignSyncTest, ComparisonRules) {
