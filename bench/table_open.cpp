@@ -6,9 +6,10 @@
 // server.env is the file scripts/testdb.sh writes (TRELLISA_TEST_HOST, _PORT, _USER,
 // _PASSWORD). The table bench_data.t (an int key, two varchars, a decimal, a datetime and a
 // text column) is created with the given number of rows (default 1,000,000) when it is
-// missing or has another row count. Each side runs in a process of its own, three times;
-// wall time and peak resident memory (the child's max RSS from wait4) of the best run are
-// printed with their ratios.
+// missing or has another row count. Each side runs in a process of its own, alternating, five
+// rounds after a warm-up: the data window's read (row by row), the same query read in one go,
+// and `mariadb --quick --batch`. Printed: the median, min and max of the rounds' ratios of wall
+// time and peak resident memory (the child's max RSS from wait4).
 #include "BenchServer.h"
 
 #include "db/MyConnection.h"
@@ -61,12 +62,16 @@ void ensureTable(const TBenchServer& s, int rows) {
 }
 
 // The child that opens the table as the data window does.
-int openLikeTheWindow(const TBenchServer& s) {
+// byRows: as the data window reads (row by row, reporting the count, able to stop); otherwise
+// the whole result in one go (every other query of the program).
+int openLikeTheWindow(const TBenchServer& s, bool byRows) {
   QElapsedTimer t;
   t.start();
   TMyConnection c;
   ConnectBenchServer(c, s, kDatabase);
   TMyQuery q(&c);
+  int reports = 0;
+  if (byRows) q.setFetchProgress([&](int) { return ++reports >= 0; });
   q.Open(TableSelectSql(kDatabase, "t"));
   TTableDataModel model;
   model.setQuery(&q);
@@ -109,22 +114,12 @@ Run spawn(const std::vector<QByteArray>& args) {
   return r;
 }
 
-Run best(const std::vector<Run>& runs) {
-  Run b = runs.front();
-  for (const Run& r : runs) {
-    b.seconds = std::min(b.seconds, r.seconds);
-    b.maxRssKb = std::min(b.maxRssKb, r.maxRssKb);
-    b.status |= r.status;
-  }
-  return b;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  if (argc >= 3 && QByteArray(argv[1]) == "--child")
-    return openLikeTheWindow(ReadBenchServer(QString::fromLocal8Bit(argv[2])));
+  if (argc >= 4 && QByteArray(argv[1]) == "--child")
+    return openLikeTheWindow(ReadBenchServer(QString::fromLocal8Bit(argv[2])), QByteArray(argv[3]) == "rows");
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s <server.env> [rows]\n", argv[0]);
     return 2;
@@ -139,28 +134,50 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const std::vector<QByteArray> ours = {QFile::encodeName(QCoreApplication::applicationFilePath()), "--child",
-                                        QFile::encodeName(envPath)};
-  const std::vector<QByteArray> client = {"mariadb", "--no-defaults", "--batch",
+  const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
+  const std::vector<QByteArray> byRows = {self, "--child", QFile::encodeName(envPath), "rows"};
+  const std::vector<QByteArray> stored = {self, "--child", QFile::encodeName(envPath), "store"};
+  const std::vector<QByteArray> client = {"mariadb", "--no-defaults", "--quick", "--batch",
                                           "-h" + s.host.toUtf8(), "-P" + QByteArray::number(s.port),
                                           "-u" + s.user.toUtf8(), "-p" + s.password.toUtf8(),
                                           kDatabase, "-e", "select * from t"};
-  std::vector<Run> a, b;
-  for (int i = 0; i < 3; ++i) {
-    b.push_back(spawn(client));
-    a.push_back(spawn(ours));
-    std::printf("run %d: window %.3f s %ld kB, client %.3f s %ld kB\n", i + 1, a.back().seconds, a.back().maxRssKb,
-                b.back().seconds, b.back().maxRssKb);
+  // The streaming client holds one row at a time; a grid holds them all: memory is compared
+  // with the client holding the whole result too (without --quick).
+  std::vector<QByteArray> holding = client;
+  holding.erase(holding.begin() + 2);
+  constexpr int kPairs = 5;
+  std::vector<double> timeRatio, memRatio, rowsVsStore, memRowsVsStore;
+  double clientSeconds = 0, clientMb = 0, windowSeconds = 0, windowMb = 0;
+  for (int i = 0; i <= kPairs; ++i) {  // round 0 warms the server's caches up
+    const Run m = spawn(client), w = spawn(byRows), st = spawn(stored), h = spawn(holding);
+    if (m.status != 0 || w.status != 0 || st.status != 0 || h.status != 0) {
+      std::fprintf(stderr, "a run failed (window %d, stored %d, client %d)\n", w.status, st.status, m.status);
+      return 1;
+    }
+    std::printf("%s %d: window %.3f s %ld kB, one go %.3f s %ld kB, client --quick %.3f s %ld kB, client holding %ld kB\n",
+                i == 0 ? "warm-up" : "pair", i, w.seconds, w.maxRssKb, st.seconds, st.maxRssKb, m.seconds, m.maxRssKb,
+                h.maxRssKb);
+    if (i == 0) continue;
+    timeRatio.push_back(w.seconds / m.seconds);
+    memRatio.push_back(double(w.maxRssKb) / double(h.maxRssKb));
+    rowsVsStore.push_back(w.seconds / st.seconds);
+    memRowsVsStore.push_back(double(w.maxRssKb) / double(st.maxRssKb));
+    clientSeconds += m.seconds / kPairs;
+    clientMb += m.maxRssKb / 1024.0 / kPairs;
+    windowSeconds += w.seconds / kPairs;
+    windowMb += w.maxRssKb / 1024.0 / kPairs;
   }
-  const Run w = best(a), m = best(b);
-  if (w.status != 0 || m.status != 0) {
-    std::fprintf(stderr, "a run failed (window status %d, client status %d)\n", w.status, m.status);
-    return 1;
-  }
-  std::printf("rows: %d\n", rows);
-  std::printf("data window: %.3f s, peak %.1f MB\n", w.seconds, w.maxRssKb / 1024.0);
-  std::printf("mariadb --batch: %.3f s, peak %.1f MB\n", m.seconds, m.maxRssKb / 1024.0);
-  std::printf("time ratio %.2f (target <= 1.20), memory ratio %.2f (target <= 1.50)\n", w.seconds / m.seconds,
-              double(w.maxRssKb) / double(m.maxRssKb));
+  auto summary = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return QString::asprintf("median %.2f (min %.2f, max %.2f)", v[v.size() / 2], v.front(), v.back()).toStdString();
+  };
+  std::printf("rows: %d, %d pairs after a warm-up\n", rows, kPairs);
+  std::printf("data window (rows read one by one, Stop possible): mean %.3f s, peak %.1f MB\n", windowSeconds, windowMb);
+  std::printf("mariadb --quick --batch: mean %.3f s, peak %.1f MB\n", clientSeconds, clientMb);
+  std::printf("time ratio window/client: %s (target <= 1.20)\n", summary(timeRatio).c_str());
+  std::printf("memory ratio window/client holding the rows (mariadb --batch): %s (target <= 1.50)\n",
+              summary(memRatio).c_str());
+  std::printf("one by one vs one go (the cost of the Stop button): time %s, memory %s\n",
+              summary(rowsVsStore).c_str(), summary(memRowsVsStore).c_str());
   return 0;
 }

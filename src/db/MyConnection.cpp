@@ -291,6 +291,14 @@ MYSQL_RES* TMyConnection::storeResult() {
   return res;
 }
 
+char** TMyConnection::fetchRow(MYSQL_RES* result) {
+  if (!mysql_ || !result) return nullptr;
+  MYSQL_ROW row = nullptr;
+  drive([&] { return mysql_fetch_row_start(&row, result); },
+        [&](int ready) { return mysql_fetch_row_cont(&row, result, ready); }, false);
+  return row;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Waiting without freezing
 

@@ -156,6 +156,9 @@ public:
   // Reads and drops every result still pending on the connection (e.g. the status result
   // of CALL); throws on an error in one of them.
   void drainResults(const QString& statement);
+  // The next row of a result read row by row (mysql_use_result), waiting without freezing;
+  // nullptr after the last row and on an error (see mysql_errno).
+  char** fetchRow(struct st_mysql_res* result);
   // The result of the statement just sent (mysql_store_result), waiting without freezing.
   // nullptr for a statement without rows or on an error (see mysql_field_count/mysql_errno).
   struct st_mysql_res* storeResult();

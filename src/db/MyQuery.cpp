@@ -2,6 +2,10 @@
 
 #include "db/EditSql.h"
 
+#include <QElapsedTimer>
+
+#include <cstring>
+
 // Row layout (the client library's own, also used for owned rows): a row is an array of
 // FieldCount()+1 pointers; a NULL column has a null pointer; every other column points at its
 // bytes followed by a '\0'; the values lie one after the other and the last pointer marks the
@@ -11,6 +15,51 @@ struct TMyQuery::OwnedRow {
   std::unique_ptr<char*[]> pointers;
   std::unique_ptr<char[]> data;
 };
+
+// Rows read one by one, copied in the same layout into large blocks.
+struct TMyQuery::RowArena {
+  static constexpr size_t kBlock = size_t(1) << 20;
+  std::vector<std::unique_ptr<char[]>> blocks;
+  char* at = nullptr;
+  size_t left = 0;
+
+  char* take(size_t size) {
+    size = (size + alignof(char*) - 1) & ~(alignof(char*) - 1);
+    if (size > left) {
+      const size_t block = std::max(size, kBlock);
+      blocks.push_back(std::make_unique<char[]>(block));
+      at = blocks.back().get();
+      left = block;
+    }
+    char* p = at;
+    at += size;
+    left -= size;
+    return p;
+  }
+
+  char** copy(char** row, const unsigned long* lengths, unsigned columns) {
+    size_t bytes = 0;
+    for (unsigned i = 0; i < columns; ++i)
+      if (row[i]) bytes += lengths[i] + 1;
+    char* block = take((columns + 1) * sizeof(char*) + bytes);
+    auto** pointers = reinterpret_cast<char**>(block);
+    char* data = block + (columns + 1) * sizeof(char*);
+    for (unsigned i = 0; i < columns; ++i) {
+      if (!row[i]) {
+        pointers[i] = nullptr;
+        continue;
+      }
+      pointers[i] = data;
+      std::memcpy(data, row[i], lengths[i]);
+      data[lengths[i]] = '\0';
+      data += lengths[i] + 1;
+    }
+    pointers[columns] = data;
+    return pointers;
+  }
+};
+
+const char* const TMyQuery::kFetchStopped = "Reading the rows was stopped.";
 
 // ---------------------------------------------------------------------------------------------
 // TMyFieldRef
@@ -59,6 +108,7 @@ void TMyQuery::Close() {
   res_ = nullptr;
   rows_.clear();
   rows_.shrink_to_fit();
+  arena_.reset();
   owned_.clear();
   fields_.clear();
   edit_.reset();
@@ -72,7 +122,7 @@ void TMyQuery::Open() {
   TMyConnection::TStatementScope scope(conn, sql_);
   conn->sendQuery(sql_);
   MYSQL* m = conn->handle();
-  res_ = conn->storeResult();
+  res_ = progress_ ? mysql_use_result(m) : conn->storeResult();
   // A connection lost while the rows arrive leaves no result and a field count of 0, as a
   // statement without rows does: the error on the handle tells them apart.
   if (!res_ && (mysql_field_count(m) != 0 || mysql_errno(m) != 0)) conn->raiseError(sql_);
@@ -83,12 +133,16 @@ void TMyQuery::Open() {
     const MYSQL_FIELD* f = mysql_fetch_fields(res_);
     fields_.reserve(n);
     for (unsigned i = 0; i < n; ++i) fields_.push_back(TMyField::fromMySQL(f[i]));
-    rows_.reserve(static_cast<size_t>(mysql_num_rows(res_)));
-    // A row read ends with NULL at the end of the rows and on an error alike.
-    while (MYSQL_ROW row = mysql_fetch_row(res_)) rows_.push_back(row);
-    if (mysql_errno(m) != 0) {
-      Close();
-      conn->raiseError(sql_);
+    if (progress_) {
+      readRowsOneByOne(conn);
+    } else {
+      rows_.reserve(static_cast<size_t>(mysql_num_rows(res_)));
+      // A row read ends with NULL at the end of the rows and on an error alike.
+      while (MYSQL_ROW row = mysql_fetch_row(res_)) rows_.push_back(row);
+      if (mysql_errno(m) != 0) {
+        Close();
+        conn->raiseError(sql_);
+      }
     }
   }
   active_ = true;
@@ -98,6 +152,61 @@ void TMyQuery::Open() {
     Close();
     throw;
   }
+}
+
+void TMyQuery::readRowsOneByOne(TMyConnection* conn) {
+  QPointer<TMyConnection> guard(conn);
+  arena_ = std::make_unique<RowArena>();
+  const auto columns = static_cast<unsigned>(fields_.size());
+  QElapsedTimer clock;
+  clock.start();
+  bool stopped = false;
+  try {
+    while (char** row = conn->fetchRow(res_)) {
+      if (stopped) continue;  // the rest still on its way is read and dropped
+      rows_.push_back(arena_->copy(row, mysql_fetch_lengths(res_), columns));
+      if (clock.elapsed() < 100) continue;
+      clock.restart();
+      if (progress_(rowCount())) continue;
+      stopped = true;
+      try {
+        conn->KillQuery();
+      } catch (const EMyError&) {
+        // The rows are dropped all the same.
+      }
+      if (!guard) break;
+    }
+  } catch (...) {
+    // The connection was closed under the read: its result went with it.
+    res_ = nullptr;
+    Close();
+    throw;
+  }
+  const bool failed = guard && guard->handle() && mysql_errno(guard->handle()) != 0;
+  if (guard && guard->handle()) mysql_free_result(res_);
+  res_ = nullptr;
+  if (stopped) {
+    Close();
+    throw EMyError(QString::fromLatin1(kFetchStopped));
+  }
+  if (failed) {
+    Close();
+    conn->raiseError(sql_);
+  }
+  rows_.shrink_to_fit();
+}
+
+void TMyQuery::swapResult(TMyQuery& other) {
+  std::swap(sql_, other.sql_);
+  std::swap(active_, other.active_);
+  std::swap(res_, other.res_);
+  std::swap(fields_, other.fields_);
+  std::swap(rows_, other.rows_);
+  std::swap(arena_, other.arena_);
+  std::swap(owned_, other.owned_);
+  std::swap(edit_, other.edit_);
+  std::swap(cur_, other.cur_);
+  std::swap(rowsAffected_, other.rowsAffected_);
 }
 
 // ---------------------------------------------------------------------------------------------

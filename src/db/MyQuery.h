@@ -27,6 +27,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -71,6 +72,16 @@ public:
   void Open(const QString& sql) { setSQL(sql); Open(); }
   void Close();
   bool active() const { return active_; }
+  // Reading the rows one by one, telling how many have come about every 0.1 s. The callback
+  // returns false to stop: the statement is stopped on the server, what came is dropped and
+  // Open throws EMyError kFetchStopped. Without a callback the rows are read in one go.
+  using TFetchProgress = std::function<bool(int rows)>;
+  void setFetchProgress(TFetchProgress progress) { progress_ = std::move(progress); }
+  static const char* const kFetchStopped;
+  // Exchanges the results of two queries (statement, columns, rows, edits, position); each
+  // keeps its connection, edit mode and progress callback. A window reads a new result into a
+  // second query and shows it only once it is complete.
+  void swapResult(TMyQuery& other);
   // Rows changed by a statement that returned no rows (rows read for one that did).
   qint64 rowsAffected() const { return rowsAffected_; }
 
@@ -118,6 +129,8 @@ public:
 private:
   friend class TMyFieldRef;
   struct OwnedRow;
+  struct RowArena;
+  void readRowsOneByOne(TMyConnection* conn);
   const char* cell(int row, int column, qsizetype* len) const;
   TCellBytes cellStored(int row, int column) const;
   TMyConnection* requireConnection() const;
@@ -137,9 +150,11 @@ private:
   bool readOnly_ = true;
   MYSQL_RES* res_ = nullptr;
   std::vector<TMyField> fields_;
-  std::vector<char**> rows_;  // one pointer per visible row: into res_ or into an owned row
+  std::vector<char**> rows_;  // one pointer per visible row: into res_, arena_ or an owned row
+  std::unique_ptr<RowArena> arena_;  // rows read one by one
   std::unordered_map<char**, std::unique_ptr<OwnedRow>> owned_;
   std::unique_ptr<TEditTable> edit_;  // worked out at the first edit
   int cur_ = 0;
   qint64 rowsAffected_ = 0;
+  TFetchProgress progress_;
 };

@@ -149,3 +149,45 @@ TEST(StatementWait, ConnectionKilledOnTheServerEndsInAClearMessage) {
       << e.message().toStdString();
   EXPECT_FALSE(c.connected());
 }
+
+// Rows read one by one (a window showing how many have come) are the same rows, byte for byte,
+// as those read in one go; stopping the read stops the statement and leaves the connection
+// usable; a second query takes over a finished result while the first keeps its own.
+TEST(StatementWait, RowsReadOneByOneMatchTheStoredOnesAndCanBeStopped) {
+  TMyConnection c;
+  pointAtTestServer(c);
+  const QString sql = "select seq, if(seq % 3 = 0, null, repeat('x', seq % 7)) as t, "
+                      "if(seq = 2, unhex('610062'), '') as b from mysql.seq_1_to_5000";
+  TMyQuery stored(&c);
+  stored.Open(sql);
+  TMyQuery counted(&c);
+  int calls = 0;
+  counted.setFetchProgress([&](int) { return ++calls > 0; });
+  counted.Open(sql);
+  ASSERT_EQ(counted.rowCount(), stored.rowCount());
+  for (int r = 0; r < stored.rowCount(); ++r)
+    for (int col = 0; col < 3; ++col) {
+      ASSERT_EQ(counted.cellIsNull(r, col), stored.cellIsNull(r, col)) << r;
+      ASSERT_EQ(counted.cellBytes(r, col), stored.cellBytes(r, col)) << r << "," << col;
+    }
+  EXPECT_EQ(counted.cellLength(1, 2), 3);  // a zero byte inside a value
+
+  // Stopped after the first report: the statement ends on the server, the connection goes on.
+  TMyQuery big(&c);
+  big.setFetchProgress([](int rows) { return rows < 1; });
+  const EMyError e = failureOf([&] { big.Open("select a.seq, repeat('y', 100) from mysql.seq_1_to_3000 a, mysql.seq_1_to_1000 b"); });
+  EXPECT_EQ(e.message(), QString::fromLatin1(TMyQuery::kFetchStopped));
+  EXPECT_FALSE(big.active());
+  EXPECT_EQ(big.rowCount(), 0);
+  EXPECT_FALSE(c.busy());
+  TMyQuery after(&c);
+  after.Open("select 42");
+  EXPECT_EQ(after.cellText(0, 0), "42");
+
+  // Swapping: the shown query takes the new result, the other one the old.
+  stored.swapResult(after);
+  EXPECT_EQ(stored.rowCount(), 1);
+  EXPECT_EQ(stored.cellText(0, 0), "42");
+  EXPECT_EQ(after.rowCount(), 5000);
+  EXPECT_EQ(after.connection(), &c);
+}

@@ -40,6 +40,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
+#include <QTimer>
 
 namespace {
 
@@ -896,4 +898,41 @@ TEST_F(TableWindowTest, CtrlEReachesTheEditButtonFromAnOpenCellEditor) {
   plain.ignore();
   QApplication::sendEvent(editor, &plain);
   EXPECT_TRUE(plain.isAccepted());
+}
+
+// A reload of a big table shows the rows read so far with a Stop button; Stop ends the read on
+// the server and the grid keeps the rows it showed before.
+TEST_F(TableWindowTest, StoppingABigReloadKeepsTheRowsShownBefore) {
+  main->show();
+  TfrmTable* w = open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->model().rowCount(), 3);
+  server().exec("insert into customers select seq + 3, repeat('n', 20) from seq_1_to_1000000", kDb);
+  QString seen;
+  bool stopVisible = false;
+  // The progress report lets the event loop run: the click arrives while rows come in.
+  QTimer::singleShot(0, w, [&] {
+    auto* stop = w->findChild<QToolButton*>("btnStopFetch");
+    QTimer* poll = new QTimer(w);
+    QObject::connect(poll, &QTimer::timeout, w, [&, stop, poll] {
+      if (!w->fetching() || !stop->isVisible()) return;
+      seen = w->statusText();
+      stopVisible = true;
+      stop->click();
+      poll->stop();
+    });
+    poll->start(20);
+  });
+  w->acReloadExecute();
+  EXPECT_TRUE(stopVisible);
+  EXPECT_TRUE(seen.startsWith("Reading rows: ")) << seen.toStdString();
+  EXPECT_FALSE(w->fetching());
+  EXPECT_EQ(w->model().rowCount(), 3);
+  EXPECT_EQ(w->statusText(), "3");
+  EXPECT_EQ(node()->RecNum, 3);
+  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
+  // The connection goes on.
+  server().exec("delete from customers where id > 4", kDb);
+  w->acReloadExecute();
+  EXPECT_EQ(w->model().rowCount(), 4);
 }

@@ -24,6 +24,9 @@
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QPointer>
+#include <QCoreApplication>
+#include <QToolButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -157,6 +160,14 @@ void TfrmTable::createLayout() {
   statusLabel_->setObjectName(QStringLiteral("lblStatus"));
   statusLabel_->setMinimumWidth(60);
   status->addWidget(statusLabel_);
+  btnStopFetch_ = new QToolButton(status);
+  btnStopFetch_->setObjectName(QStringLiteral("btnStopFetch"));
+  btnStopFetch_->setText(QStringLiteral("Stop"));
+  btnStopFetch_->setToolTip(QStringLiteral("Stop reading the rows and keep those shown before"));
+  btnStopFetch_->setAutoRaise(true);
+  btnStopFetch_->hide();
+  connect(btnStopFetch_, &QToolButton::clicked, this, &TfrmTable::stopFetch);
+  status->addWidget(btnStopFetch_);
   layout->addWidget(status);
 }
 
@@ -189,23 +200,77 @@ QWidget* TfrmTable::frameWidget() {
 // --- Filling ----------------------------------------------------------------------------------
 
 void TfrmTable::OpenQuery(bool withKeyField) {
+  if (fetching_) throw EMyError(QStringLiteral("The rows of this window are still being read."));
+  if (!connection_) {
+    query_.Close();
+    model_.setQuery(&query_);
+    setStatusCount(0);
+    throw EMyError(QStringLiteral("The connection of this window is closed: its database is no longer open in the tree."));
+  }
+  // The new rows are read into a second query: the grid shows the old ones (and stays usable)
+  // until the new result is complete, and keeps them when the read fails or is stopped.
+  TMyQuery fresh(connection_);
+  fresh.setSQL(sql_);
+  QPointer<TfrmTable> self(this);
+  const QString shown = statusLabel_->text();
+  // A window not shown yet (the first open) reads under the wait window and its Cancel.
+  std::unique_ptr<TWait> wait;
+  fresh.setFetchProgress([this, self, &wait](int rows) {
+    if (!self) return false;
+    const QString text = QStringLiteral("Reading rows: %L1").arg(rows);
+    if (!isVisible()) {
+      if (!wait) wait = prompter().wait(QStringLiteral("Opening ") + windowTitle());
+      wait->setProgress(0, text);
+      if (wait->cancelRequested()) stopFetch_ = true;
+      return !stopFetch_;
+    }
+    statusLabel_->setText(text);
+    btnStopFetch_->show();
+    // Rows arriving without pause never let the wait run the event loop: the window answers here.
+    QCoreApplication::processEvents();
+    return self && !stopFetch_;
+  });
+  fetching_ = true;
+  stopFetch_ = false;
+  try {
+    TInteractiveWait interactive(connection_);
+    fresh.Open();
+  } catch (const EMyError& e) {
+    if (!self) throw;
+    fetching_ = false;
+    btnStopFetch_->hide();
+    if (e.message() == QString::fromLatin1(TMyQuery::kFetchStopped)) {
+      // Stopped by the user: the rows shown before stay.
+      statusLabel_->setText(shown);
+    } else {
+      // A failed statement: the grid shows no rows, as its statement has none now.
+      query_.Close();
+      model_.setQuery(&query_);
+      setStatusCount(0);
+    }
+    finishFetch();
+    throw;
+  }
+  if (!self) return;
+  fetching_ = false;
+  btnStopFetch_->hide();
   grid_->setUpdatesEnabled(false);
   const auto resume = qScopeGuard([this] { grid_->setUpdatesEnabled(true); });
   keyField_.clear();
-  query_.setConnection(connection_);
-  query_.setSQL(sql_);
-  try {
-    if (!connection_)
-      throw EMyError(QStringLiteral("The connection of this window is closed: its database is no longer open in the tree."));
-    query_.Open();
-  } catch (...) {
-    model_.setQuery(&query_);
-    setStatusCount(0);
-    throw;
-  }
+  query_.swapResult(fresh);
   model_.setQuery(&query_);
   setStatusCount(model_.recordCount());
   if (withKeyField && query_.FieldCount() > 0) keyField_ = query_.FieldName(0);
+  finishFetch();
+}
+
+void TfrmTable::finishFetch() {
+  if (!closeAfterFetch_) return;
+  closeAfterFetch_ = false;
+  QTimer::singleShot(0, this, [this] {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+    else close();
+  });
 }
 
 void TfrmTable::BestFit() { grid_->setColumnWidths(BestFitWidths(model_.captions())); }
@@ -253,6 +318,7 @@ void TfrmTable::SetupServerView(bool textViewerOnSecondColumn) {
 void TfrmTable::DisableEditing() { btnEditEnable->setEnabled(false); }
 
 void TfrmTable::acReloadExecute() {
+  if (fetching_) return;
   // A changed row is posted first: a reload must not drop what the user typed.
   grid_->commitEdit();
   if (model_.hasPending() && !model_.postPending()) return;
@@ -260,7 +326,8 @@ void TfrmTable::acReloadExecute() {
   try {
     OpenQuery(true);
   } catch (const EMyError& e) {
-    ShowError(e.message());  // the default error report
+    // Stopped by the user: the rows shown before stay, nothing to report.
+    if (e.message() != QString::fromLatin1(TMyQuery::kFetchStopped)) ShowError(e.message());  // the default error report
     return;
   }
   // 2. A table window's record count and tree caption.
@@ -503,6 +570,13 @@ void TfrmTable::cellDoubleClicked(const QModelIndex& index) {
 }
 
 void TfrmTable::closeEvent(QCloseEvent* event) {
+  if (fetching_) {
+    // The read is on the stack: it stops first, then the window closes.
+    event->ignore();
+    closeAfterFetch_ = true;
+    stopFetch_ = true;
+    return;
+  }
   grid_->commitEdit();
   if (model_.hasPending() && !model_.postPending() &&
       !AskYesNo(QStringLiteral("The changed row could not be saved.\r\n\r\nClose the window and lose the change?"))) {

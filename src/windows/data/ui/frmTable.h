@@ -26,6 +26,7 @@
 
 class QAction;
 class QLabel;
+class QToolButton;
 class QMenu;
 class TDataGrid;
 class TDataNavigator;
@@ -79,6 +80,9 @@ public:
   // the key field is the first field (or none), the columns come from the fields. Throws
   // EMyError; the grid is then empty.
   void OpenQuery(bool withKeyField);
+  // Whether rows are being read now, and stopping that read (OpenQuery then throws).
+  bool fetching() const { return fetching_; }
+  void stopFetch() { stopFetch_ = true; }
   // Column widths from the captions (7 per character + 25).
   void BestFit();
   // The size a new window starts with inside the main window (before it shrinks).
@@ -190,7 +194,14 @@ private:
   TDataGrid* grid_ = nullptr;
   TDataNavigator* navigator_ = nullptr;
   TFilterLine* filterLine_ = nullptr;
+  void finishFetch();
   QLabel* statusLabel_ = nullptr;
+  // Reading rows: the count so far shows in the status bar beside a Stop button; the grid keeps
+  // the rows it had until the new ones are complete.
+  QToolButton* btnStopFetch_ = nullptr;
+  bool fetching_ = false;
+  bool stopFetch_ = false;
+  bool closeAfterFetch_ = false;
   bool textViewer_ = false;
   bool returningToPending_ = false;
 };
