@@ -18,4 +18,5 @@ void TMainState::reset() {
   PickMode = false;
   PickNode = nullptr;
   AssignMode = false;
+  AssignNode = nullptr;
 }

@@ -54,6 +54,7 @@ public:
   bool PickMode = false;
   QPointer<TTreeItem> PickNode;
   bool AssignMode = false;
+  QPointer<TTreeItem> AssignNode;  // the report that takes the query clicked next
 
 private:
   TTreeModel tree_;

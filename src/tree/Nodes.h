@@ -3,10 +3,13 @@
 // exactly one node; its class is the item's kind, and kinds are told apart by class name
 // ("TServerNode", "TDatabaseNode", ...). Windows opened for a node keep a QPointer to it, so a
 // node deleted with its item never leaves a dangling reference behind.
+#include "app/MemTable.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class TMyConnection;
 
@@ -145,6 +148,8 @@ public:
   QStringList SqlListAfter;
   QString SqlFile, SqlAfterFile, ReportFile, FrfFile, ParamFile;
   QString Sql, SqlBefore, SqlAfter;
+  // The parameter table, made by the first load that finds a parameter file.
+  std::optional<TMemTable> Params;
 };
 
 // Triggers, procedures and functions share one shape.

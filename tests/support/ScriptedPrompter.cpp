@@ -58,6 +58,7 @@ QString ScriptedPrompter::lastMessage() const {
 void ScriptedPrompter::clear() {
   shown.clear();
   inputRequests.clear();
+  dateRequests.clear();
   fileRequests.clear();
   questionButtons.clear();
   beeps = 0;
@@ -91,6 +92,7 @@ TTextInputResult ScriptedPrompter::inputText(const TTextInputRequest& request) {
 
 TDateInputResult ScriptedPrompter::inputDate(const TDateInputRequest& request) {
   shown.push_back({"date", request.caption});
+  dateRequests.push_back(request);
   if (dates.empty()) return {};
   const TDateInputResult r = dates.front();
   dates.pop_front();

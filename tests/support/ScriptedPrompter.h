@@ -28,6 +28,7 @@ public:
   // What was shown, in order.
   std::vector<Shown> shown;
   std::vector<TTextInputRequest> inputRequests;
+  std::vector<TDateInputRequest> dateRequests;
   std::vector<TFileRequest> fileRequests;
   std::vector<TQuestionButtons> questionButtons;  // the buttons of each question, in order
   int beeps = 0;
