@@ -54,6 +54,8 @@ public:
   void OpenTableWindow(TTreeItem* tableItem) override;
   // The trigger, procedure and function editors (MainWindowRoutines.cpp).
   void OpenRoutineWindow(TTreeItem* routineItem) override;
+  // Reports: a double-click by the FireReport setting (MainWindowReports.cpp).
+  void OpenReport(TTreeItem* reportItem, int fireReport) override;
 
   // The opening protocol that every object window opened for a tree node goes through (see
   // ObjectWindows.h); designs and windows without a node have their own entries.
@@ -95,6 +97,7 @@ public:
   // windows can be opened).
   void BindContextCommands();
   void BindCompareCommands();
+  void BindReportCommands();
 
   // --- commands
   void acAddServerExecute();

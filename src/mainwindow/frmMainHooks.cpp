@@ -71,6 +71,7 @@ void TfrmMain::BindContextCommands() {
   if (!frmCreateAllDatabases_) frmCreateAllDatabases_ = new TfrmCreateAllDatabases(this);
   BindDatabaseCommands(*treeUi_->contextMenu(), state_, frmCreateAllDatabases_);
   BindCompareCommands();
+  BindReportCommands();
   // "User accounts" on a server: the accounts window on a connection of its own.
   treeUi_->contextMenu()->setHandler(QStringLiteral("User accounts"),
                                      [this] { TfrmUsers::Open(windows_.get(), currentServerItem()); });

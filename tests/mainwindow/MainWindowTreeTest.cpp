@@ -116,12 +116,9 @@ TEST_F(MainWindowTree, InactivityTableLoadedAtStartAndSavedAtShutDown) {
   EXPECT_TRUE(child(server2, "show all"));
 }
 
-TEST_F(MainWindowTree, EveryEntryWhoseCommandExistsIsBound) {
-  // The entries of commands the program does not have yet; every other entry runs a command.
-  const QStringList notYet{"New report",    "Assign query",   "Edit report",
-                           "Design report", "Execute report", "Delete report"};
+TEST_F(MainWindowTree, EveryEntryIsBound) {
   auto m = std::make_unique<TfrmMain>();
   const TTreeContextMenu* menu = m->treeInteraction()->contextMenu();
   for (const QString& caption : PopupMenuEntries() + TableTypeEntries())
-    EXPECT_EQ(menu->isBound(caption), !notYet.contains(caption)) << caption.toStdString();
+    EXPECT_TRUE(menu->isBound(caption)) << caption.toStdString();
 }

@@ -130,6 +130,10 @@ bool TTreeInteraction::eventFilter(QObject* watched, QEvent* event) {
           tree_->viewport()->unsetCursor();
           emit pickClicked();
         }
+        if (state_.AssignMode) {
+          tree_->viewport()->unsetCursor();
+          emit assignClicked(itemAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+        }
         break;
       case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);

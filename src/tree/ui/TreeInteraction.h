@@ -46,6 +46,9 @@ signals:
   // A mouse button went up on the tree while the pick mode of the table comparison is on (the
   // tree's selection already follows the click; the default cursor is back).
   void pickClicked();
+  // A mouse button went up on the tree while the assign mode of reports is on: the item under
+  // the mouse (null off the items).
+  void assignClicked(TTreeItem* item);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,6 +3,7 @@
 #include "app/Prompt.h"
 #include "app/Settings.h"
 #include "db/MyConnection.h"
+#include "db/MyError.h"
 #include "db/MyQuery.h"
 #include "tree/Nodes.h"
 #include "windows/reports/ReportParams.h"
@@ -65,4 +66,20 @@ std::unique_ptr<TMyQuery> OpenReportQuery(const TReportQuery& prepared) {
 
 void RunAfter(const TReportQuery& prepared) {
   if (prepared.connection) ReportSql::RunAfter(prepared.after, *prepared.connection);
+}
+
+void TRunAfterGuard::run() {
+  done_ = true;
+  RunAfter(prepared_);
+}
+
+TRunAfterGuard::~TRunAfterGuard() {
+  if (done_) return;
+  try {
+    RunAfter(prepared_);
+  } catch (const EMyError& e) {
+    ShowError(e.message());
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+  }
 }

@@ -30,6 +30,22 @@ std::unique_ptr<TMyQuery> OpenReportQuery(const TReportQuery& prepared);
 // The run-after SQL of a prepared run, statement by statement. Throws EMyError.
 void RunAfter(const TReportQuery& prepared);
 
+// Sends the run-after SQL when the rows have been used: at run(), or, when the work before it
+// ended early (an error on the way), when the guard goes (errors then shown, not thrown).
+class TRunAfterGuard {
+public:
+  explicit TRunAfterGuard(const TReportQuery& prepared) : prepared_(prepared) {}
+  ~TRunAfterGuard();
+  TRunAfterGuard(const TRunAfterGuard&) = delete;
+  TRunAfterGuard& operator=(const TRunAfterGuard&) = delete;
+  // Throws EMyError.
+  void run();
+
+private:
+  const TReportQuery& prepared_;
+  bool done_ = false;
+};
+
 // The messages of the stops above (%1: the report's TreePath).
 QString NoDatabaseMessage(const TReportNode& node);
 QString NoQueryMessage(const TReportNode& node);

@@ -1,5 +1,6 @@
 // The parameter file and the rules by which parameter values go into a report's SQL.
 #include "windows/reports/ReportParams.h"
+#include "windows/reports/ReportParamsModel.h"
 #include "windows/reports/ReportSql.h"
 
 #include "app/AtomicFile.h"
@@ -263,6 +264,48 @@ TEST(ReportStatements, CommentLinesGoOnlyOutsideQuotedTexts) {
   EXPECT_EQ(ReportSql::DropCommentLines("select 'a\n#b\n//c'\n#x\n//y\nfrom t -- z"), "select 'a\n#b\n//c'\n\n\nfrom t -- z");
   EXPECT_TRUE(ReportSql::IsQueryStatement("  \tDescribe t"));
   EXPECT_FALSE(ReportSql::IsQueryStatement("insert into t select 1"));
+}
+
+}  // namespace
+
+namespace {
+
+QStringList Names(const TMemTable& t) {
+  QStringList out;
+  for (int r : ReportParams::RowsByOrder(t)) out << t.text(r, "Name") + ":" + QString::number(t.integer(r, "Order"));
+  return out;
+}
+
+TEST(ReportParamList, TagScanOnlyAddsRows) {
+  TMemTable t = ReportParams::NewTable();
+  const QString sql = "select * from t where a = <P>x<\\P> and b = <P>y<\\P>";
+  EXPECT_EQ(ReportParams::ScanTags(t, sql, "<P>", "<\\P>"), 2);
+  EXPECT_EQ(Names(t), QStringList({"x:1", "y:2"}));
+  EXPECT_EQ(t.text(1, "Type"), "Text");
+  EXPECT_EQ(ReportParams::ScanTags(t, sql, "<P>", "<\\P>"), 0);
+
+  TMemTable u = ReportParams::NewTable();
+  EXPECT_EQ(ReportParams::ScanTags(u, "where c = '[[cust]]' and [[Cust]]", "[[", "]]"), 2);  // case counts
+  EXPECT_EQ(Names(u), QStringList({"cust:1", "Cust:2"}));
+  // An end tag before the next begin tag gives an empty name, once; empty tags find nothing.
+  TMemTable v = ReportParams::NewTable();
+  EXPECT_EQ(ReportParams::ScanTags(v, "a ]] b [[x]] ]] [[y]]", "[[", "]]"), 3);
+  EXPECT_EQ(Names(v), QStringList({":1", "x:2", "y:3"}));
+  EXPECT_EQ(ReportParams::ScanTags(v, "<P>z<\\P>", "", "<\\P>"), 0);
+}
+
+TEST(ReportParamList, UpAndDownSwapOrdersAndStopAtTheEnds) {
+  TMemTable t = ReportParams::NewTable();
+  for (const char* n : {"a", "b", "c"}) ReportParams::AddRow(t, n);
+  t.removeRow(1);  // b (Order 2) goes; c keeps 3
+  EXPECT_TRUE(ReportParams::MoveRow(t, 1, -1));
+  EXPECT_EQ(Names(t), QStringList({"a:1", "c:2"}));
+  EXPECT_FALSE(ReportParams::MoveRow(t, 0, -1));  // first row
+  EXPECT_FALSE(ReportParams::MoveRow(t, 1, +1));  // last row
+  EXPECT_TRUE(ReportParams::MoveRow(t, 0, +1));
+  EXPECT_EQ(Names(t), QStringList({"c:1", "a:2"}));
+  TMemTable empty = ReportParams::NewTable();
+  EXPECT_FALSE(ReportParams::MoveRow(empty, 0, -1));
 }
 
 }  // namespace
