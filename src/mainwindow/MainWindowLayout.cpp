@@ -124,7 +124,13 @@ void TfrmMain::acLayoutLoadExecute() {
         state_.CurrentNode = item;
         TreeDblClick(item);
       },
-      [this](TTreeItem* tables) { RunGuarded([&] { RefreshTables(state_, tables); }); });
+      [this](TTreeItem* tables) {
+        // The fills on the way clear ForceShowAll: the table hidden as inactive is read again
+        // with it set.
+        state_.ForceShowAll = true;
+        RunGuarded([&] { RefreshTables(state_, tables); });
+        state_.ForceShowAll = false;
+      });
   QStringList missed;
   int step = 0;
   for (const TLayoutWindow& e : entries) {

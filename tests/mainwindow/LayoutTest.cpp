@@ -9,6 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include "db/MySQLMonitor.h"
 
 namespace {
 
@@ -177,4 +182,134 @@ TEST_F(LayoutTest, OverwriteIsAskedOnceUnderConfirmations) {
   TIniFile ini;
   ASSERT_TRUE(ini.load(layout));
   EXPECT_EQ(ini.sections(), QStringList({"WINDOW_0"}));
+}
+
+// A table hidden as inactive is not listed in its folder; a layout naming it restores it all
+// the same, and the fills after the load hide it again.
+TEST_F(LayoutTest, AHiddenTableIsRestored) {
+  ASSERT_TRUE(openPath(tablePath("a", 10)));
+  save();
+  rebuild();
+  Settings().HideInactive = 1;
+  Settings().HidePeriod = 1;
+  const QString dbPath = "Ostrel.S." + kDb;
+  state().mdTableShow.RecordShown(dbPath);
+  state().mdTableShow.RecordShown(dbPath + ".tables.a", QDateTime::currentDateTimeUtc().addDays(-10));
+  load();
+  EXPECT_EQ(prompter.messages().join("|").toStdString(), "");
+  ASSERT_EQ(main->mdiArea->subWindowList().size(), 1);
+  EXPECT_TRUE(main->mdiArea->subWindowList().first()->windowTitle().endsWith(".a"));
+  EXPECT_FALSE(state().ForceShowAll);
+}
+
+// Captions are walked whole: a server registered under its address is found.
+TEST_F(LayoutTest, AServerNamedByItsAddressIsFound) {
+  addServer("127.0.0.1");
+  writeLayout(QStringLiteral("[WINDOW_0]\r\nOBJECT=Ostrel.127.0.0.1.%1.tables.b  (3).\r\nCAPTION=x\r\n"
+                             "LEFT=10\r\nTOP=10\r\nWIDTH=300\r\nHEIGHT=200\r\nSTATE=2\r\n")
+                  .arg(kDb)
+                  .toUtf8());
+  load();
+  EXPECT_EQ(prompter.messages().join("|").toStdString(), "");
+  ASSERT_EQ(main->mdiArea->subWindowList().size(), 1);
+  EXPECT_EQ(main->mdiArea->subWindowList().first()->windowTitle(), "127.0.0.1." + kDb + ".b");
+}
+
+// A password declined once is not asked again for the server's other windows: one question,
+// one message naming the three windows.
+TEST_F(LayoutTest, ADeclinedPasswordIsAskedOnce) {
+  auto node = std::make_unique<TServerNode>();
+  node->HostName = "P";
+  node->HostIP = server().host;
+  node->HostPort = QString::number(server().port);
+  node->HostUser = server().user;
+  node->RememberPass = false;
+  main->tree().addChild(main->tree().root(), "P", std::move(node), ImgServer);
+  QByteArray text;
+  for (int i = 0; i < 3; ++i)
+    text += QStringLiteral("[WINDOW_%1]\r\nOBJECT=Ostrel.P.%2.tables.%3  (1).\r\nCAPTION=p%1\r\n"
+                           "LEFT=10\r\nTOP=10\r\nWIDTH=300\r\nHEIGHT=200\r\nSTATE=2\r\n")
+                .arg(i)
+                .arg(kDb, i == 2 ? "b" : "a")
+                .toUtf8();
+  writeLayout(text);
+  prompter.cancelInput();
+  load();
+  EXPECT_EQ(prompter.inputRequests.size(), 1u);
+  ASSERT_EQ(prompter.messages().size(), 1) << prompter.messages().join("|").toStdString();
+  for (const char* caption : {"p0", "p1", "p2"})
+    EXPECT_TRUE(prompter.messages().first().contains(caption)) << prompter.messages().first().toStdString();
+  EXPECT_TRUE(main->mdiArea->subWindowList().isEmpty());
+}
+
+// Saving with no window to keep writes an empty layout; loading it closes the windows and
+// opens none, without a message.
+TEST_F(LayoutTest, AnEmptyLayoutSavesAndLoads) {
+  save();
+  ASSERT_TRUE(QFile::exists(layout));
+  TIniFile ini;
+  ASSERT_TRUE(ini.load(layout));
+  EXPECT_TRUE(ini.sections().isEmpty());
+  ASSERT_TRUE(openPath(tablePath("b", 3)));
+  load();
+  EXPECT_EQ(prompter.messages(), QStringList());
+  EXPECT_TRUE(main->mdiArea->subWindowList().isEmpty());
+}
+
+// A layout that cannot be written leaves the old file whole and names the file.
+TEST_F(LayoutTest, AFailedWriteKeepsTheOldLayout) {
+  ASSERT_TRUE(openPath(tablePath("a", 10)));
+  writeLayout("; old\r\n");
+  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  const auto restore = qScopeGuard([&] {
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  });
+  if (QFileInfo(dir.path()).isWritable()) GTEST_SKIP() << "running as a user who writes everywhere";
+  save();
+  ASSERT_EQ(prompter.messages().size(), 1);
+  EXPECT_TRUE(prompter.messages().first().startsWith("Can't save layout!\r\n\r\n" + layout));
+  QFile f(layout);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "; old\r\n");
+}
+
+// Restoring twenty tables sends no more statements than opening them by hand.
+TEST_F(LayoutTest, RestoringSendsNoMoreStatementsThanOpeningByHand) {
+  QStringList names;
+  for (int i = 0; i < 20; ++i) {
+    names << QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0'));
+    server().exec("create table " + names.back() + " (id int)", kDb);
+  }
+  int statements = 0;
+  auto counter = QObject::connect(&TMySQLMonitor::instance(), &TMySQLMonitor::event, [&](TMySQLMonitor::Kind kind, const QString&) {
+    if (kind == TMySQLMonitor::Kind::Statement) ++statements;
+  });
+  TMySQLMonitor::instance().setActive(true);
+  const auto stopCounting = qScopeGuard([&] { QObject::disconnect(counter); });
+  for (const QString& n : names) ASSERT_TRUE(openPath(tablePath(n, 0)));
+  const int byHand = statements;
+  save();
+  rebuild();
+  statements = 0;
+  load();
+  EXPECT_EQ(prompter.messages(), QStringList());
+  EXPECT_EQ(main->mdiArea->subWindowList().size(), 20);
+  EXPECT_LE(statements, byHand);
+  EXPECT_GT(statements, 0);
+}
+
+// Other tools read a saved layout: Python's configparser finds the sections and keys.
+TEST_F(LayoutTest, PythonsConfigparserReadsASavedLayout) {
+  ASSERT_TRUE(openPath(tablePath("a", 10)));
+  ASSERT_TRUE(openPath(sqlPath()));
+  save();
+  QProcess py;
+  py.start("python3", {"-c", "import configparser,sys\n"
+                             "c = configparser.ConfigParser(interpolation=None)\n"
+                             "c.read(sys.argv[1], encoding='utf-8')\n"
+                             "print(','.join(c.sections()) + '|' + c['WINDOW_0']['CAPTION'])",
+                       layout});
+  ASSERT_TRUE(py.waitForFinished(20000));
+  if (py.exitCode() != 0 && py.readAllStandardError().contains("No such file")) GTEST_SKIP() << "no python3";
+  EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), "WINDOW_0,WINDOW_1|S." + kDb + ".q1");
 }
