@@ -10,6 +10,7 @@
 // rounds after a warm-up: the data window's read (row by row), the same query read in one go,
 // and `mariadb --quick --batch`. Printed: the median, min and max of the rounds' ratios of wall
 // time and peak resident memory (the child's max RSS from wait4).
+#include "BenchRun.h"
 #include "BenchServer.h"
 
 #include "db/MyConnection.h"
@@ -23,10 +24,6 @@
 #include <QFile>
 #include <QMap>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -87,33 +84,6 @@ int openLikeTheWindow(const TBenchServer& s, bool byRows) {
   return model.rowCount() > 0 ? 0 : 1;
 }
 
-struct Run {
-  double seconds = 0;
-  long maxRssKb = 0;
-  int status = 0;
-};
-
-Run spawn(const std::vector<QByteArray>& args) {
-  std::vector<char*> argv;
-  for (const QByteArray& a : args) argv.push_back(const_cast<char*>(a.constData()));
-  argv.push_back(nullptr);
-  QElapsedTimer t;
-  t.start();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int devnull = open("/dev/null", O_WRONLY);
-    dup2(devnull, 1);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  Run r;
-  struct rusage ru {};
-  wait4(pid, &r.status, 0, &ru);
-  r.seconds = t.nsecsElapsed() / 1e9;
-  r.maxRssKb = ru.ru_maxrss;
-  return r;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,7 +119,7 @@ int main(int argc, char** argv) {
   std::vector<double> timeRatio, memRatio, rowsVsStore, memRowsVsStore;
   double clientSeconds = 0, clientMb = 0, windowSeconds = 0, windowMb = 0;
   for (int i = 0; i <= kPairs; ++i) {  // round 0 warms the server's caches up
-    const Run m = spawn(client), w = spawn(byRows), st = spawn(stored), h = spawn(holding);
+    const TBenchRun m = SpawnBench(client), w = SpawnBench(byRows), st = SpawnBench(stored), h = SpawnBench(holding);
     if (m.status != 0 || w.status != 0 || st.status != 0 || h.status != 0) {
       std::fprintf(stderr, "a run failed (window %d, stored %d, client %d)\n", w.status, st.status, m.status);
       return 1;
@@ -167,17 +137,13 @@ int main(int argc, char** argv) {
     windowSeconds += w.seconds / kPairs;
     windowMb += w.maxRssKb / 1024.0 / kPairs;
   }
-  auto summary = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return QString::asprintf("median %.2f (min %.2f, max %.2f)", v[v.size() / 2], v.front(), v.back()).toStdString();
-  };
   std::printf("rows: %d, %d pairs after a warm-up\n", rows, kPairs);
   std::printf("data window (rows read one by one, Stop possible): mean %.3f s, peak %.1f MB\n", windowSeconds, windowMb);
   std::printf("mariadb --quick --batch: mean %.3f s, peak %.1f MB\n", clientSeconds, clientMb);
-  std::printf("time ratio window/client: %s (target <= 1.20)\n", summary(timeRatio).c_str());
+  std::printf("time ratio window/client: %s (target <= 1.20)\n", BenchSummary(timeRatio).c_str());
   std::printf("memory ratio window/client holding the rows (mariadb --batch): %s (target <= 1.50)\n",
-              summary(memRatio).c_str());
+              BenchSummary(memRatio).c_str());
   std::printf("one by one vs one go (the cost of the Stop button): time %s, memory %s\n",
-              summary(rowsVsStore).c_str(), summary(memRowsVsStore).c_str());
+              BenchSummary(rowsVsStore).c_str(), BenchSummary(memRowsVsStore).c_str());
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "windows/structure/StructureEditor.h"
 
+#include "commands/StoppableStatement.h"
+
 #include "app/Prompt.h"
 #include "app/Settings.h"
 #include "db/MyConnection.h"
@@ -144,7 +146,7 @@ void TStructureEditor::execBounded(const QString& sql) {
   conn_->ExecSQL(QStringLiteral("set session lock_wait_timeout = ") + QString::number(lockWaitSeconds));
   emit busy(true);
   try {
-    conn_->ExecSQL(sql);
+    ExecStoppable(conn_, sql, QStringLiteral("Changing ") + table_);
   } catch (const EMyError&) {
     emit busy(false);
     if (!old.isEmpty()) conn_->ExecSQL(QStringLiteral("set session lock_wait_timeout = ") + old);
@@ -248,7 +250,7 @@ void TStructureEditor::acChangeTypeExecute() {
         QString warnings;
         emit busy(true);
         try {
-          conn_->ExecSQL(sql);
+          ExecStoppable(conn_, sql, QStringLiteral("Changing ") + table_);
           warnings = QueryValue(conn_, QStringLiteral("show count(*) warnings"));
         } catch (const EMyError&) {
           emit busy(false);

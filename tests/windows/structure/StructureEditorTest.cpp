@@ -2,6 +2,7 @@
 
 #include "windows/structure/StructureEditor.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 namespace {
@@ -277,6 +278,33 @@ TEST_F(StructureEditor, LockedTableEndsWithTheServersMessage) {
   other.ExecSQL("rollback");
   EXPECT_TRUE(prompter.lastMessage().startsWith("ERROR!\r\n\r\nCan't create field!\r\n\r\nLock wait timeout"))
       << prompter.lastMessage().toStdString();
+}
+
+// An ALTER waiting for another session's lock shows the wait window after half a second; its
+// Cancel stops the statement on the server at once, and the table stays as it was.
+TEST_F(StructureEditor, AWaitingAlterCanBeStopped) {
+  TMyConnection other;
+  other.setServer(conn.server());
+  other.setPort(conn.port());
+  other.setUsername(conn.username());
+  other.setPassword(conn.password());
+  other.ExecSQL("start transaction");
+  other.ExecSQL("select * from tdb_struct.`order` for update");
+  auto e = open();
+  e->lockWaitSeconds = 30;
+  e->fieldDialog = [] { return TFieldSpec{"n", "int", false, "", ""}; };
+  prompter.cancelWaitAtPoll = 1;
+  QElapsedTimer clock;
+  clock.start();
+  e->acAddFieldExecute();
+  const qint64 took = clock.elapsed();
+  other.ExecSQL("rollback");
+  EXPECT_LT(took, 10000);
+  EXPECT_GE(prompter.waitPolls, 1);
+  EXPECT_TRUE(prompter.lastMessage().startsWith("ERROR!\r\n\r\nCan't create field!\r\n\r\nQuery execution was interrupted"))
+      << prompter.lastMessage().toStdString();
+  EXPECT_FALSE(fields(*e).contains("n"));
+  EXPECT_FALSE(conn.busy());
 }
 
 TEST_F(StructureEditor, RealisticSchemaOpensAndRenamesBack) {
