@@ -7,16 +7,48 @@
 #include "db/MyError.h"
 #include "db/MyQuery.h"
 #include "tree/Nodes.h"
+#include "tree/TreeFill.h"
 #include "tree/TreeModel.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
 TDatabaseNode* CurrentDatabase(const TMainState& state) {
   TTreeItem* item = state.CurrentNode;
   return item ? item->as<TDatabaseNode>() : nullptr;
+}
+
+// After a load: the folders of the database already listed are read again, so that what the
+// dump made (tables, triggers, procedures, functions) shows in the tree.
+void RefreshLoadedDatabase(TMainState& state, TTreeItem* dbItem) {
+  if (!dbItem) return;
+  for (int i = 0; i < dbItem->childCount(); ++i) {
+    TTreeItem* folder = dbItem->child(i);
+    try {
+      if (auto* tables = folder->as<TTablesNode>()) {
+        if (tables->InitDone) RefreshTables(state, folder);
+        continue;
+      }
+      auto* listed = folder->as<TFolderNode>();
+      if (!listed || !listed->InitDone) continue;
+      if (folder->as<TTriggersNode>()) {
+        listed->InitDone = false;
+        FillTriggers(state, folder);
+      } else if (folder->as<TProceduresNode>()) {
+        listed->InitDone = false;
+        FillProcedures(state, folder);
+      } else if (folder->as<TFunctionsNode>()) {
+        listed->InitDone = false;
+        FillFunctions(state, folder);
+      }
+    } catch (const EMyError& e) {
+      ShowError(e.message());
+      return;
+    }
+  }
 }
 
 QString Statements(int n) {
@@ -103,6 +135,8 @@ void acDumpDatabaseExecute(TMainState& state, const TAskDumpTables& askTables) {
 void acLoadDumpExecute(TMainState& state) {
   TDatabaseNode* db = CurrentDatabase(state);
   if (!db) return;
+  QPointer<TDatabaseNode> guard(db);
+  TTreeItem* dbItem = state.CurrentNode;
   TFileRequest request;
   request.title = QStringLiteral("Load dump - ") + db->Name;
   request.defaultExt = QStringLiteral("sql");
@@ -121,6 +155,7 @@ void acLoadDumpExecute(TMainState& state) {
     complete = dump.RestoreFromFile(path);
   } catch (const EMyError& e) {
     wait->finish();
+    if (guard) RefreshLoadedDatabase(state, dbItem);
     if (dump.failedLine() > 0)
       ShowError(LoadFailureText(e.message(), dump.failedLine(), dump.failedText(), dump.appliedStatements()));
     else
@@ -128,6 +163,7 @@ void acLoadDumpExecute(TMainState& state) {
     return;
   }
   wait->finish();
+  if (guard) RefreshLoadedDatabase(state, dbItem);
   if (!complete)
     ShowMessage(QStringLiteral("Load dump cancelled after ") + Statements(dump.appliedStatements()) +
                 QStringLiteral("; they stay in the database."));

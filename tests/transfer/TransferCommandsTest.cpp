@@ -77,7 +77,13 @@ TEST_F(Transfer, DumpAndLoadFromTheTree) {
   EXPECT_EQ(prompter.waitPercents.last(), 100);
   EXPECT_EQ(prompter.waitFinished, 1);
   EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
-  EXPECT_TRUE(log.statements.isEmpty());  // the monitor was off
+  // The monitor was off while the dump's statements ran; the tree's folders were read again.
+  EXPECT_FALSE(log.statements.join("\n").contains("INSERT", Qt::CaseInsensitive)) << log.statements.join("\n").toStdString();
+  TTreeItem* tables = child(child(server, "tdb_cmd_load"), "tables");  // as listed, not read again here
+  ASSERT_TRUE(tables);
+  QStringList listed;
+  for (int i = 0; i < tables->childCount(); ++i) listed << tables->child(i)->text();
+  EXPECT_EQ(listed, (QStringList{"a  (2)", "b  (0)"}));
   EXPECT_EQ(count("tdb_cmd_load", "a"), "2");
   EXPECT_EQ(TestServer::get().value("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = 'tdb_cmd_load'"), "1");
 }
