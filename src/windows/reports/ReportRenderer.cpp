@@ -2,12 +2,12 @@
 
 #include "windows/reports/ReportData.h"
 
-#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -44,6 +44,39 @@ int alignFlags(THAlign a) {
     case THAlign::Right: return Qt::AlignRight;
     default: return Qt::AlignLeft;
   }
+}
+
+// A text in its box: wrapped at word boundaries (or anywhere in a word longer than the box),
+// in the middle of the box when its lines fit, else from the top and cut at the bottom. The
+// text is shaped once, for measuring and painting alike.
+void drawBoxText(QPainter& p, const QRectF& box, const QString& text, const QFont& font, THAlign align) {
+  QString lines = text;
+  if (lines.contains(u'\n') || lines.contains(u'\r')) {
+    lines.remove(u'\r');
+    lines.replace(u'\n', QChar::LineSeparator);
+  }
+  QTextLayout layout(lines, font, p.device());
+  QTextOption option(Qt::Alignment(alignFlags(align)));
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  layout.setCacheEnabled(true);
+  double height = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(box.width());
+    line.setPosition(QPointF(0, height));
+    height += line.height();
+    if (height > box.height() + 1e-6) break;  // the lines below are cut anyway
+  }
+  layout.endLayout();
+  if (height <= box.height() + 1e-6) {
+    layout.draw(&p, QPointF(box.left(), box.top() + (box.height() - height) / 2));
+    return;
+  }
+  p.save();
+  p.setClipRect(box, Qt::IntersectClip);
+  layout.draw(&p, box.topLeft());
+  p.restore();
 }
 
 }  // namespace
@@ -83,18 +116,8 @@ void TReportRenderer::paintBand(QPainter& p, TBandKind kind, double top, TTextCo
     if (text.isEmpty()) continue;
     const QRectF inner = box.adjusted(kPadMm * kUnitsPerMm, 0, -kPadMm * kUnitsPerMm, 0);
     if (inner.width() <= 0 || inner.height() <= 0) continue;
-    p.setFont(prep.font);
     p.setPen(Qt::black);
-    // One line stands in the middle of its box; a text that needs more lines than the box
-    // holds starts at the top and is cut at the bottom.
-    int flags = alignFlags(o.align) | Qt::TextWordWrap;
-    const QFontMetricsF fm(prep.font);
-    const bool oneLine = !text.contains(u'\n') && fm.horizontalAdvance(text) <= inner.width();
-    if (oneLine || fm.boundingRect(inner, flags, text).height() <= inner.height())
-      flags |= Qt::AlignVCenter;
-    else
-      flags |= Qt::AlignTop;
-    p.drawText(inner, flags, text);
+    drawBoxText(p, inner, text, prep.font, o.align);
   }
 }
 
