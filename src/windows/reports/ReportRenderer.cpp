@@ -46,9 +46,10 @@ int alignFlags(THAlign a) {
   }
 }
 
-// A text in its box: wrapped at word boundaries (or anywhere in a word longer than the box),
-// in the middle of the box when its lines fit, else from the top and cut at the bottom. The
-// text is shaped once, for measuring and painting alike.
+// A text in its box: wrapped at word boundaries (or anywhere in a word longer than the box).
+// The lines that fit the box whole stand in its middle; the ones below them are left out, so
+// that no line is shown cut in half (only a first line taller than the box is cut). The text
+// is shaped once, for measuring and painting alike.
 void drawBoxText(QPainter& p, const QRectF& box, const QString& text, const QFont& font, THAlign align) {
   QString lines = text;
   if (lines.contains(u'\n') || lines.contains(u'\r')) {
@@ -60,23 +61,31 @@ void drawBoxText(QPainter& p, const QRectF& box, const QString& text, const QFon
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout.setTextOption(option);
   layout.setCacheEnabled(true);
-  double height = 0;
+  double height = 0;  // of the lines that fit whole
+  int fit = 0;
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(box.width());
     line.setPosition(QPointF(0, height));
+    if (height + line.height() > box.height() + 1e-6) break;  // this one and the rest stay out
     height += line.height();
-    if (height > box.height() + 1e-6) break;  // the lines below are cut anyway
+    ++fit;
   }
   layout.endLayout();
-  if (height <= box.height() + 1e-6) {
-    layout.draw(&p, QPointF(box.left(), box.top() + (box.height() - height) / 2));
+  if (layout.lineCount() == 0) return;
+  if (fit == 0) {
+    p.save();
+    p.setClipRect(box, Qt::IntersectClip);
+    layout.lineAt(0).draw(&p, box.topLeft());
+    p.restore();
     return;
   }
-  p.save();
-  p.setClipRect(box, Qt::IntersectClip);
-  layout.draw(&p, box.topLeft());
-  p.restore();
+  const QPointF origin(box.left(), box.top() + (box.height() - height) / 2);
+  if (fit == layout.lineCount()) {
+    layout.draw(&p, origin);
+    return;
+  }
+  for (int i = 0; i < fit; ++i) layout.lineAt(i).draw(&p, origin);
 }
 
 }  // namespace

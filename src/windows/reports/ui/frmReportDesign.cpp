@@ -299,8 +299,16 @@ void TfrmReportDesign::refreshPanels() {
     frame_->setChecked(first->frame);
     align_->setCurrentIndex(static_cast<int>(first->align));
     lineWidth_->setValue(first->lineWidth);
-  } else {
+  } else {  // what a new text gets
+    const TReportObject fresh;
     text_->clear();
+    font_->setCurrentFont(QFont(fresh.fontFamily));
+    fontSize_->setValue(fresh.fontSize);
+    bold_->setChecked(false);
+    italic_->setChecked(false);
+    frame_->setChecked(false);
+    align_->setCurrentIndex(0);
+    lineWidth_->setValue(fresh.lineWidth);
   }
   acDelete->setEnabled(!sel.isEmpty());
   acUndo->setEnabled(undo_.canUndo());

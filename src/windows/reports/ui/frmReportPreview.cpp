@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -16,6 +15,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -94,7 +94,18 @@ TfrmReportPreview::TfrmReportPreview(const TReportRenderer& renderer, const QStr
   connect(acExportPdf, &QAction::triggered, this, &TfrmReportPreview::exportPdf);
   connect(acClose, &QAction::triggered, this, &QDialog::accept);
 
+  const std::pair<QAction*, QKeySequence> keys[] = {{acFirst, QKeySequence(Qt::CTRL | Qt::Key_Home)},
+                                                    {acPrior, QKeySequence(Qt::Key_PageUp)},
+                                                    {acNext, QKeySequence(Qt::Key_PageDown)},
+                                                    {acLast, QKeySequence(Qt::CTRL | Qt::Key_End)},
+                                                    {acPrint, QKeySequence(Qt::CTRL | Qt::Key_P)}};
+  for (const auto& [action, key] : keys) {
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+  }
+
   resize(900, 760);
+  scroll_->setFocus();
   applyZoom();
   updateControls();
 }
@@ -153,22 +164,6 @@ void TfrmReportPreview::resizeEvent(QResizeEvent* event) {
   if (zoomMode_ == QLatin1String("Page") || zoomMode_ == QLatin1String("Width")) applyZoom();
 }
 
-void TfrmReportPreview::keyPressEvent(QKeyEvent* event) {
-  const bool ctrl = event->modifiers() & Qt::ControlModifier;
-  switch (event->key()) {
-    case Qt::Key_PageDown: showPage(page() + 1); return;
-    case Qt::Key_PageUp: showPage(page() - 1); return;
-    case Qt::Key_Home:
-      if (ctrl) return showPage(0);
-      break;
-    case Qt::Key_End:
-      if (ctrl) return showPage(renderer_.pageCount() - 1);
-      break;
-    default: break;
-  }
-  QDialog::keyPressEvent(event);
-}
-
 bool TfrmReportPreview::printTo(QPrinter& printer, int from, int to) {
   std::unique_ptr<TWait> wait = prompter_.wait();
   const int total = to - from + 1;
@@ -202,6 +197,7 @@ void TfrmReportPreview::exportPdf() {
   request.defaultExt = QStringLiteral("pdf");
   request.filter = QStringLiteral("PDF files (pdf)|*.pdf");
   request.proposedName = ProposedPdfName(reportName_);
+  request.startFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   const QString path = prompter_.saveFile(request);
   if (path.isEmpty()) return;
   std::unique_ptr<TWait> wait = prompter_.wait();
