@@ -4,13 +4,15 @@
 //
 // The table bench_data.tb (bench_table_open's columns plus a BLOB) gets the given number of rows
 // (default 1,000,000) when it is missing or has another row count. Then, each side in a process
-// of its own, once:
+// of its own, alternating, five rounds after a warm-up (BENCH_PAIRS sets another number):
 //   dump    TMyDump of the table (routines and triggers on)  vs  mariadb-dump --routines
 //           --triggers --hex-blob --single-transaction
 //   load    TMyDump::Restore of mariadb-dump's file into an empty database  vs  mariadb db < file
 //   import  TTabImport of a tab-separated file of the rows into an empty InnoDB table  vs
 //           LOAD DATA LOCAL INFILE of the same file
-// Wall time and peak resident memory (the child's max RSS) are printed with their ratios.
+// Each round's times and peak memory (the child's max RSS) are printed, then the median, min and
+// max of the rounds' ratios.
+#include "BenchRun.h"
 #include "BenchServer.h"
 
 #include "db/MyConnection.h"
@@ -201,24 +203,40 @@ int main(int argc, char** argv) {
     return all;
   };
 
-  const Run dumpStock = spawn(stockTool("mariadb-dump", {"--routines", "--triggers", "--hex-blob", "--single-transaction",
-                                                         kDatabase, "tb"}),
-                              {}, d + "/stock.sql");
-  const Run dumpOurs = spawn({self, "--child", "dump", env, d});
-  report("dump", dumpOurs, dumpStock, 1.3);
+  // Rounds of the three pairs, alternating; round 0 warms up. BENCH_PAIRS sets the number of
+  // rounds after it (default 5).
+  const int pairs = qEnvironmentVariableIsSet("BENCH_PAIRS") ? qEnvironmentVariableIntValue("BENCH_PAIRS") : 5;
+  std::vector<double> dumpRatio, loadRatio, importRatio, oursPeakMb;
+  for (int round = 0; round <= pairs; ++round) {
+    std::printf("%s %d\n", round == 0 ? "warm-up" : "round", round);
+    const Run dumpStock = spawn(stockTool("mariadb-dump", {"--routines", "--triggers", "--hex-blob",
+                                                           "--single-transaction", kDatabase, "tb"}),
+                                {}, d + "/stock.sql");
+    const Run dumpOurs = spawn({self, "--child", "dump", env, d});
+    report("dump", dumpOurs, dumpStock, 1.3);
 
-  freshDatabase(s, "bench_load_a");
-  freshDatabase(s, "bench_load_b");
-  const Run loadStock = spawn(stockTool("mariadb", {"bench_load_b"}), d + "/stock.sql");
-  const Run loadOurs = spawn({self, "--child", "load", env, d});
-  report("load", loadOurs, loadStock, 1.1);
+    freshDatabase(s, "bench_load_a");
+    freshDatabase(s, "bench_load_b");
+    const Run loadStock = spawn(stockTool("mariadb", {"bench_load_b"}), d + "/stock.sql");
+    const Run loadOurs = spawn({self, "--child", "load", env, d});
+    report("load", loadOurs, loadStock, 1.1);
 
-  freshDatabase(s, "bench_imp_a", kImportTable);
-  freshDatabase(s, "bench_imp_b", kImportTable);
-  const Run impStock = spawn(stockTool("mariadb", {"--local-infile=1", "bench_imp_b", "-e",
-                                                   "load data local infile '" + d + "/rows.txt' into table imp"}));
-  const Run impOurs = spawn({self, "--child", "import", env, d});
-  report("import", impOurs, impStock, 2.0);
+    freshDatabase(s, "bench_imp_a", kImportTable);
+    freshDatabase(s, "bench_imp_b", kImportTable);
+    const Run impStock = spawn(stockTool("mariadb", {"--local-infile=1", "bench_imp_b", "-e",
+                                                     "load data local infile '" + d + "/rows.txt' into table imp"}));
+    const Run impOurs = spawn({self, "--child", "import", env, d});
+    report("import", impOurs, impStock, 2.0);
+    if (round == 0) continue;
+    dumpRatio.push_back(dumpOurs.seconds / dumpStock.seconds);
+    loadRatio.push_back(loadOurs.seconds / loadStock.seconds);
+    importRatio.push_back(impOurs.seconds / impStock.seconds);
+    for (const Run* r : {&dumpOurs, &loadOurs, &impOurs}) oursPeakMb.push_back(r->maxRssKb / 1024.0);
+  }
+  std::printf("dump time ratio:   %s (target <= 1.30)\n", BenchSummary(dumpRatio).c_str());
+  std::printf("load time ratio:   %s (target <= 1.10)\n", BenchSummary(loadRatio).c_str());
+  std::printf("import time ratio: %s (target <= 2.00)\n", BenchSummary(importRatio).c_str());
+  std::printf("Trellisa's peak memory: %s MB (target <= 100)\n", BenchSummary(oursPeakMb).c_str());
   std::printf("rows: %d\n", rows);
   return 0;
 }
