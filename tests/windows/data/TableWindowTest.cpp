@@ -926,6 +926,7 @@ TEST_F(TableWindowTest, StoppingABigReloadKeepsTheRowsShownBefore) {
   w->acReloadExecute();
   EXPECT_TRUE(stopVisible);
   EXPECT_TRUE(seen.startsWith("Reading rows: ")) << seen.toStdString();
+  EXPECT_TRUE(seen.endsWith(" of 3")) << seen.toStdString();  // the count the tree showed
   EXPECT_FALSE(w->fetching());
   EXPECT_EQ(w->model().rowCount(), 3);
   EXPECT_EQ(w->statusText(), "3");

@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "app/ui/Icons.h"
 #include "tree/Nodes.h"
+#include "tree/TreeModel.h"
 #include "grid/GridFit.h"
 #include "windows/data/ui/DataGrid.h"
 #include "windows/data/ui/DataNavigator.h"
@@ -29,6 +30,8 @@
 #include <QToolButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -215,12 +218,14 @@ void TfrmTable::OpenQuery(bool withKeyField) {
   const QString shown = statusLabel_->text();
   // A window not shown yet (the first open) reads under the wait window and its Cancel.
   std::unique_ptr<TWait> wait;
-  fresh.setFetchProgress([this, self, &wait](int rows) {
+  const int expected = expectedRows();
+  fresh.setFetchProgress([this, self, &wait, expected](int rows) {
     if (!self) return false;
-    const QString text = QStringLiteral("Reading rows: %L1").arg(rows);
+    QString text = QStringLiteral("Reading rows: %L1").arg(rows);
+    if (expected > 0) text += QStringLiteral(" of %L1").arg(expected);
     if (!isVisible()) {
       if (!wait) wait = prompter().wait(QStringLiteral("Opening ") + windowTitle());
-      wait->setProgress(0, text);
+      wait->setProgress(expected > 0 ? int(std::min<qint64>(99, qint64(rows) * 100 / expected)) : 0, text);
       if (wait->cancelRequested()) stopFetch_ = true;
       return !stopFetch_;
     }
@@ -262,6 +267,16 @@ void TfrmTable::OpenQuery(bool withKeyField) {
   setStatusCount(model_.recordCount());
   if (withKeyField && query_.FieldCount() > 0) keyField_ = query_.FieldName(0);
   finishFetch();
+}
+
+int TfrmTable::expectedRows() const {
+  // The count the tree shows after the table's name ("orders  (300)"), when there is one.
+  const TTreeItem* item = TreeNode();
+  if (!item) return 0;
+  const QString text = item->text();
+  if (!text.endsWith(QLatin1Char(')'))) return 0;
+  const qsizetype open = text.lastIndexOf(QLatin1Char('('));
+  return open < 0 ? 0 : text.mid(open + 1, text.size() - open - 2).toInt();
 }
 
 void TfrmTable::finishFetch() {

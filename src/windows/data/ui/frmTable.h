@@ -195,6 +195,7 @@ private:
   TDataNavigator* navigator_ = nullptr;
   TFilterLine* filterLine_ = nullptr;
   void finishFetch();
+  int expectedRows() const;
   QLabel* statusLabel_ = nullptr;
   // Reading rows: the count so far shows in the status bar beside a Stop button; the grid keeps
   // the rows it had until the new ones are complete.
