@@ -266,6 +266,12 @@ QByteArray TMyQuery::cellBytes(int row, int column) const {
   return p ? QByteArray(p, len) : QByteArray();
 }
 
+QByteArrayView TMyQuery::cellView(int row, int column) const {
+  qsizetype len = 0;
+  const char* p = cell(row, column, &len);
+  return p ? QByteArrayView(p, len) : QByteArrayView();
+}
+
 TCellBytes TMyQuery::cellStored(int row, int column) const {
   qsizetype len = 0;
   const char* p = cell(row, column, &len);

@@ -112,6 +112,9 @@ public:
   QString cellText(int row, int column) const;    // "" for NULL
   QVariant cellValue(int row, int column) const;  // invalid QVariant for NULL (see FieldValue)
   QByteArray cellBytes(int row, int column) const;  // raw bytes; null QByteArray for NULL
+  // The raw bytes without a copy (null view for NULL), followed by a '\0'; valid while the
+  // result is.
+  QByteArrayView cellView(int row, int column) const;
   qsizetype cellLength(int row, int column) const;
 
   // --- Editing ---

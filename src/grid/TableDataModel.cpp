@@ -1,6 +1,7 @@
 #include "grid/TableDataModel.h"
 
 #include "grid/CheckResult.h"
+#include "grid/GridSort.h"
 
 #include <QBrush>
 #include <QColor>
@@ -37,6 +38,7 @@ TTableDataModel::TTableDataModel(QObject* parent) : QAbstractTableModel(parent) 
 
 void TTableDataModel::setQuery(TMyQuery* query) {
   query_ = query;
+  sortColumn_ = -1;
   refresh();
 }
 
@@ -59,17 +61,25 @@ int TTableDataModel::recordCount() const { return query_ && query_->active() ? q
 
 int TTableDataModel::shownRows() const {
   if (!query_ || !query_->active()) return 0;
-  return filtered_ ? int(visible_.size()) : query_->rowCount();
+  return mapped() ? int(visible_.size()) : query_->rowCount();
 }
 
 int TTableDataModel::sourceRow(int row) const {
   if (row < 0 || row >= shownRows()) return -1;
-  return filtered_ ? visible_[size_t(row)] : row;
+  return mapped() ? visible_[size_t(row)] : row;
 }
 
 int TTableDataModel::rowOfSource(int source) const {
   if (source < 0) return -1;
-  if (!filtered_) return source < shownRows() ? source : -1;
+  if (!mapped()) return source < shownRows() ? source : -1;
+  if (sortColumn_ >= 0) {
+    if (positions_.empty() && !visible_.empty()) {
+      positions_.assign(size_t(query_->rowCount()), -1);
+      for (size_t i = 0; i < visible_.size(); ++i)
+        if (visible_[i] >= 0 && size_t(visible_[i]) < positions_.size()) positions_[size_t(visible_[i])] = int(i);
+    }
+    return size_t(source) < positions_.size() ? positions_[size_t(source)] : -1;
+  }
   const auto it = std::lower_bound(visible_.begin(), visible_.end(), source);
   return it != visible_.end() && *it == source ? int(it - visible_.begin()) : -1;
 }
@@ -134,8 +144,16 @@ QByteArray TTableDataModel::cellBytes(int row, int column) const {
 void TTableDataModel::applyFilter() {
   visible_.clear();
   visible_.shrink_to_fit();
+  dropPositions();
   filtered_ = !filter_.isEmpty() && query_ && query_->active();
-  if (!filtered_) return;
+  if (sortColumn_ >= 0 && (!query_ || !query_->active() || sortColumn_ >= query_->FieldCount())) sortColumn_ = -1;
+  if (!filtered_) {
+    if (sortColumn_ < 0) return;
+    visible_.resize(size_t(query_->rowCount()));
+    for (size_t r = 0; r < visible_.size(); ++r) visible_[r] = int(r);
+    SortRows(visible_, *query_, sortColumn_, sortOrder_ == Qt::DescendingOrder);
+    return;
+  }
   QHash<QString, int> columns;
   for (int c = 0; c < query_->FieldCount(); ++c) columns.insert(query_->FieldName(c), c);
   // A condition on a column the result does not have lets no row pass: the grid shows
@@ -147,6 +165,7 @@ void TTableDataModel::applyFilter() {
     const bool pass = filter_.accepts([&](const QString& name) { return storedText(r, columns.value(name)); });
     if (pass || (pending_ && pending_->source == r)) visible_.push_back(r);
   }
+  if (sortColumn_ >= 0) SortRows(visible_, *query_, sortColumn_, sortOrder_ == Qt::DescendingOrder);
 }
 
 void TTableDataModel::setFilter(const TRowFilter& filter) {
@@ -155,6 +174,37 @@ void TTableDataModel::setFilter(const TRowFilter& filter) {
   applyFilter();
   endResetModel();
   emit filterChanged(passingRows());
+}
+
+// --- Sort -----------------------------------------------------------------------------------
+
+void TTableDataModel::setSort(int column, Qt::SortOrder order) {
+  // The pending row is written first: its grid row changes with the order.
+  if (pending_ && !postPending()) return;
+  emit layoutAboutToBeChanged();
+  sortColumn_ = column >= 0 && column < columnCount() ? column : -1;
+  sortOrder_ = order;
+  applyFilter();
+  // Every cell may show another row now: the persistent indexes follow the grid rows.
+  emit layoutChanged();
+}
+
+void TTableDataModel::cycleSort(int column) {
+  if (column != sortColumn_) setSort(column, Qt::AscendingOrder);
+  else if (sortOrder_ == Qt::AscendingOrder) setSort(column, Qt::DescendingOrder);
+  else setSort(-1);
+}
+
+bool TTableDataModel::isNullCell(int row, int column) const {
+  if (!query_ || column < 0 || column >= columnCount()) return false;
+  if (pending_ && row == pendingRow() && (pending_->source < 0 || pending_->edited[size_t(column)]))
+    return !pending_->values[column].isValid();
+  const int source = sourceRow(row);
+  return source >= 0 && query_->cellIsNull(source, column);
+}
+
+bool TTableDataModel::isNumberColumn(int column) const {
+  return query_ && column >= 0 && column < columnCount() && SortKindOf(query_->field(column)) == TSortKind::Number;
 }
 
 int TTableDataModel::passingRows() const { return shownRows(); }
@@ -233,7 +283,10 @@ bool TTableDataModel::postPending() {
     } else {
       const int source = query_->InsertRow(pending_->values);
       pending_.reset();
-      if (filtered_) visible_.push_back(source);  // the new row stays in sight
+      if (mapped()) {
+        visible_.push_back(source);  // the new row stays in sight, at the end
+        dropPositions();
+      }
     }
   } catch (const EMyError& e) {
     pending_->error = e.message();
@@ -279,10 +332,11 @@ void TTableDataModel::deleteRows(QList<int> rows) {
     if (source < 0) continue;
     query_->DeleteRow(source);  // throws: the rows deleted so far stay deleted
     beginRemoveRows({}, row, row);
-    if (filtered_) {
+    if (mapped()) {
       visible_.erase(visible_.begin() + row);
       for (int& v : visible_)
         if (v > source) --v;
+      dropPositions();
     }
     if (pending_ && pending_->source > source) --pending_->source;
     endRemoveRows();
@@ -324,6 +378,7 @@ QVariant TTableDataModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   switch (role) {
     case Qt::DisplayRole: {
+      if (showNullMark_ && isNullCell(index.row(), index.column())) return QStringLiteral("NULL");
       QString t = cellText(index.row(), index.column());
       if (t.size() > kMaxPaintChars) {
         t.truncate(kMaxPaintChars);
@@ -334,6 +389,10 @@ QVariant TTableDataModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: return cellText(index.row(), index.column());
     case Qt::ForegroundRole:
       if (markProblems_ && isProblemRow(index.row())) return QBrush(QColor(Qt::red));
+      if (showNullMark_ && isNullCell(index.row(), index.column())) return QBrush(QColor(150, 150, 150));
+      return {};
+    case Qt::TextAlignmentRole:
+      if (isNumberColumn(index.column())) return int(Qt::AlignRight | Qt::AlignVCenter);
       return {};
     case Qt::BackgroundRole:
       if (pending_ && index.row() == pendingRow())

@@ -9,6 +9,9 @@
 // until posted, deletions are sent at once. A refused post keeps the pending row with its
 // values and the server's message, so nothing typed is lost.
 //
+// Sorting (by a header click) orders a vector of row numbers; the rows stay where the server
+// put them, and sourceRow() maps a grid row to its query row whether sorted, filtered or both.
+//
 // Binary BLOB columns show "(BLOB)" in the grid (the BLOB viewer shows their content); long
 // texts are cut for painting (kMaxPaintChars) but exported and filtered in full.
 #include "db/MyQuery.h"
@@ -59,6 +62,21 @@ public:
   // The distinct texts of a column over the whole result, sorted (for the filter drop-down);
   // at most max values.
   QStringList distinctValues(int column, int max = 1000) const;
+
+  // --- Sort ---
+  // Sorts the fetched rows by a column (see SortRows); -1 goes back to the server's order.
+  // A new query (setQuery) starts in the server's order; refresh() sorts the new rows again.
+  void setSort(int column, Qt::SortOrder order = Qt::AscendingOrder);
+  int sortColumn() const { return sortColumn_; }
+  Qt::SortOrder sortOrder() const { return sortOrder_; }
+  // A header click: ascending, then descending, then the server's order again.
+  void cycleSort(int column);
+
+  // --- Display ---
+  // NULL cells show a grey "NULL" (DisplayRole only: cellText() stays empty for them).
+  void setShowNullMark(bool on) { showNullMark_ = on; }
+  bool isNullCell(int row, int column) const;
+  bool isNumberColumn(int column) const;
 
   // --- Editing ---
   bool editing() const { return editing_; }
@@ -120,11 +138,17 @@ private:
   QString storedText(int source, int column) const;
   void startPending(int row);
   void applyFilter();
+  bool mapped() const { return filtered_ || sortColumn_ >= 0; }
+  void dropPositions() { positions_.clear(); }
 
   TMyQuery* query_ = nullptr;
   TRowFilter filter_;
   bool filtered_ = false;
-  std::vector<int> visible_;        // query rows passing the filter (only while filtered_)
+  std::vector<int> visible_;        // query rows shown, in grid order (only while mapped())
+  mutable std::vector<int> positions_;  // query row -> grid row while sorted (built on demand)
+  int sortColumn_ = -1;
+  Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+  bool showNullMark_ = false;
   std::optional<TPending> pending_;
   bool editing_ = false;
   bool cancelling_ = false;

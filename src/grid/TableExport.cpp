@@ -90,6 +90,8 @@ TExportDialogSetup ExportDialogSetup(TExportFormat format) {
       return {QStringLiteral("Export table to XML"), QStringLiteral("xml"), QStringLiteral("XML (xml)|*.xml")};
     case TExportFormat::Text:
       return {QStringLiteral("Export table to Text file"), QStringLiteral("txt"), QStringLiteral("Text (txt)|*.txt")};
+    case TExportFormat::Csv:
+      return {QStringLiteral("Export table to CSV file"), QStringLiteral("csv"), QStringLiteral("CSV (csv)|*.csv")};
   }
   return {};
 }
@@ -172,6 +174,28 @@ void WriteText(QIODevice& device, const TExportSource& source) {
   }
 }
 
+namespace {
+
+QString csvField(const QString& s) {
+  if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n') && !s.contains(u'\r')) return s;
+  QString quoted = s;
+  quoted.replace(u'"', QLatin1String("\"\""));
+  return u'"' + quoted + u'"';
+}
+
+}  // namespace
+
+void WriteCsv(QIODevice& device, const TExportSource& source) {
+  TOut out(device);
+  const int columns = source.columnCount();
+  for (int c = 0; c < columns; ++c) out << (c ? "," : "") << csvField(source.caption(c));
+  out << "\r\n";
+  for (int r = 0; r < source.rowCount(); ++r) {
+    for (int c = 0; c < columns; ++c) out << (c ? "," : "") << csvField(source.text(r, c));
+    out << "\r\n";
+  }
+}
+
 bool ExportToFile(TExportFormat format, const QString& path, const TExportSource& source,
                   const QString& title, QString* error) {
   if (format == TExportFormat::Excel) return TXlsWriter::write(path, source, title, error);
@@ -181,6 +205,7 @@ bool ExportToFile(TExportFormat format, const QString& path, const TExportSource
       case TExportFormat::Html: WriteHtml(f.device(), source, title); break;
       case TExportFormat::Xml: WriteXml(f.device(), source, title); break;
       case TExportFormat::Text: WriteText(f.device(), source); break;
+      case TExportFormat::Csv: WriteCsv(f.device(), source); break;
       case TExportFormat::Excel: break;
     }
     if (f.commit()) return true;

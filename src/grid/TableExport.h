@@ -1,5 +1,5 @@
 #pragma once
-// Exports of a data grid: Excel (TXlsWriter), HTML, XML and Text. Each writes the whole grid
+// Exports of a data grid: Excel (TXlsWriter), HTML, XML, Text and CSV. Each writes the whole grid
 // (the caption row and every row the grid lists) as displayed texts.
 //
 // - HTML: one UTF-8 page holding a <table>: <th> cells for the captions, <td> cells for the
@@ -14,12 +14,15 @@
 //   lines ended by CR LF, nothing else before or after a line. A value holding a tab, a line
 //   break or beginning with a double quote is enclosed in double quotes with its inner
 //   double quotes doubled, as spreadsheets and the tab-separated import read it back.
+// - CSV: as RFC 4180 has it: UTF-8, the caption line first, values separated by commas,
+//   lines ended by CR LF; a value holding a comma, a double quote or a line break is enclosed
+//   in double quotes with its inner double quotes doubled.
 #include "grid/ExportSource.h"
 
 #include <QIODevice>
 #include <QString>
 
-enum class TExportFormat { Excel, Html, Xml, Text };
+enum class TExportFormat { Excel, Html, Xml, Text, Csv };
 
 // The save dialog of an export: title, default extension and filter.
 struct TExportDialogSetup {
@@ -32,6 +35,7 @@ TExportDialogSetup ExportDialogSetup(TExportFormat format);
 void WriteHtml(QIODevice& out, const TExportSource& source, const QString& title);
 void WriteXml(QIODevice& out, const TExportSource& source, const QString& tableName);
 void WriteText(QIODevice& out, const TExportSource& source);
+void WriteCsv(QIODevice& out, const TExportSource& source);
 
 // The element names the XML export uses for the captions (valid and distinct).
 QStringList XmlElementNames(const QStringList& captions);

@@ -44,6 +44,7 @@ TEST(ExportDialogs, TitlesExtensionsAndFilters) {
       {TExportFormat::Html, "Export table to HTML", "html", "HTML (html)|*.html"},
       {TExportFormat::Xml, "Export table to XML", "xml", "XML (xml)|*.xml"},
       {TExportFormat::Text, "Export table to Text file", "txt", "Text (txt)|*.txt"},
+      {TExportFormat::Csv, "Export table to CSV file", "csv", "CSV (csv)|*.csv"},
   };
   for (const Case& c : cases) {
     const TExportDialogSetup s = ExportDialogSetup(c.format);

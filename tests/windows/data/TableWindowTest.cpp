@@ -728,7 +728,7 @@ TEST_F(TableWindowTest, ToolbarsFitTheWindowAndKeepEveryCommandReachable) {
   EXPECT_EQ(w->acExport->toolTip(), "Export data");
   ASSERT_NE(w->acExport->menu(), nullptr);
   EXPECT_EQ(w->acExport->menu()->actions(),
-            QList<QAction*>({w->acExportExcel, w->acExportHTML, w->acExportXML, w->acExportText}));
+            QList<QAction*>({w->acExportExcel, w->acExportHTML, w->acExportXML, w->acExportText, w->acExportCsv}));
 
   struct Case {
     QSize size;

@@ -1,6 +1,7 @@
 #include "windows/data/ui/DataGrid.h"
 
 #include "grid/TableDataModel.h"
+#include "grid/ui/GridActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -165,6 +166,8 @@ TDataGrid::TDataGrid(QWidget* parent) : QTableView(parent) {
 void TDataGrid::setDataModel(TTableDataModel* model) {
   model_ = model;
   setModel(model);
+  delete actions_;
+  actions_ = model ? new TGridActions(this, model) : nullptr;
 }
 
 QList<int> TDataGrid::selectedRowsInOrder() const {

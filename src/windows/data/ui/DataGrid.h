@@ -9,13 +9,15 @@
 // - every column header carries a drop-down arrow that asks for the column's filter
 //   (filterDropDown), highlighted while the column is filtered;
 // - the header's context menu hides and shows columns;
-// - Ctrl+C copies the selected rows' visible cells as tab-separated text.
+// - Ctrl+C copies the selected rows' visible cells as tab-separated text;
+// - header clicks sort, and the cell menu copies and fits columns (TGridActions).
 #include <QHeaderView>
 #include <QPointer>
 #include <QTableView>
 #include <functional>
 
 class TTableDataModel;
+class TGridActions;
 
 class TFilterHeader : public QHeaderView {
   Q_OBJECT
@@ -46,6 +48,7 @@ public:
   void setDataModel(TTableDataModel* model);
   TTableDataModel* dataModel() const { return model_; }
   TFilterHeader* filterHeader() const { return header_; }
+  TGridActions* gridActions() const { return actions_; }
 
   // The selected rows, top to bottom (the focused row when none is selected).
   QList<int> selectedRowsInOrder() const;
@@ -91,6 +94,7 @@ private:
   void fitToWidth();
 
   TTableDataModel* model_ = nullptr;
+  TGridActions* actions_ = nullptr;
   TFilterHeader* header_ = nullptr;
   bool fillWidth_ = false;
   int viewerColumn_ = -1;

@@ -9,6 +9,7 @@
 #include "tree/TreeModel.h"
 #include "grid/GridFit.h"
 #include "windows/data/ui/DataGrid.h"
+#include "grid/ui/GridActions.h"
 #include "windows/data/ui/DataNavigator.h"
 #include "windows/data/ui/DataToolbars.h"
 #include "windows/data/ui/FilterLine.h"
@@ -98,10 +99,11 @@ void TfrmTable::createActions() {
   acExportHTML = MakeAction(this, "acExportHTML", QStringLiteral("HTML"));
   acExportXML = MakeAction(this, "acExportXML", QStringLiteral("XML"));
   acExportText = MakeAction(this, "acExportText", QStringLiteral("Text"));
+  acExportCsv = MakeAction(this, "acExportCsv", QStringLiteral("CSV"));
   acExport = MakeAction(this, "acExport", QStringLiteral("Export"), QStringLiteral("document-export"),
                         QStringLiteral("Export data"));
   auto* exportMenu = new QMenu(this);
-  exportMenu->addActions({acExportExcel, acExportHTML, acExportXML, acExportText});
+  exportMenu->addActions({acExportExcel, acExportHTML, acExportXML, acExportText, acExportCsv});
   acExport->setMenu(exportMenu);
   acNewSQL = MakeAction(this, "acNewSQL", QStringLiteral("New SQL"), QStringLiteral("text-x-script"));
   acShowBlob = MakeAction(this, "acShowBlob", QStringLiteral("Show BLOB"));
@@ -122,6 +124,7 @@ void TfrmTable::createActions() {
   connect(acExportHTML, &QAction::triggered, this, [this] { ExportGrid(TExportFormat::Html); });
   connect(acExportXML, &QAction::triggered, this, [this] { ExportGrid(TExportFormat::Xml); });
   connect(acExportText, &QAction::triggered, this, [this] { ExportGrid(TExportFormat::Text); });
+  connect(acExportCsv, &QAction::triggered, this, [this] { ExportGrid(TExportFormat::Csv); });
   connect(acNewSQL, &QAction::triggered, this, &TfrmTable::acNewSQLExecute);
   connect(acShowBlob, &QAction::triggered, this, &TfrmTable::acShowBlobExecute);
   connect(acKillProcess, &QAction::triggered, this, &TfrmTable::acKillProcessExecute);
@@ -146,10 +149,11 @@ void TfrmTable::createLayout() {
   pmGrid->addActions({acKillProcess, acRepairTable});
   acKillProcess->setVisible(false);
   acRepairTable->setVisible(false);
-  grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-    if (PrepareGridMenu()) pmGrid->exec(grid_->viewport()->mapToGlobal(pos));
-  });
+  // The grid's own cell menu, then the window's commands for admin views.
+  grid_->gridActions()->addWindowActions({acKillProcess, acRepairTable});
+  grid_->gridActions()->setBeforeMenu([this] { PrepareGridMenu(); });
+  grid_->gridActions()->setDeleteRows([this] { DeleteSelectedRows(); });
+  grid_->gridActions()->setConnection([this] { return connection(); });
 
   // The filter line: the readable filter, its edit and clear buttons.
   filterLine_ = new TFilterLine(this);

@@ -143,6 +143,7 @@ public:
   QAction* acExportHTML = nullptr;
   QAction* acExportXML = nullptr;
   QAction* acExportText = nullptr;
+  QAction* acExportCsv = nullptr;
   QAction* acExport = nullptr;  // the Export submenu
   QAction* acNewSQL = nullptr;
   QAction* acShowBlob = nullptr;

@@ -8,6 +8,7 @@
 #include "tree/Nodes.h"
 #include "grid/GridFit.h"
 #include "grid/TableDataModel.h"
+#include "grid/ui/GridActions.h"
 #include "windows/sql/SqlText.h"
 #include "windows/sql/ui/SqlEditor.h"
 #include "windows/sql/ui/SqlPrint.h"
@@ -55,6 +56,7 @@ QString ExportTitle(TExportFormat format) {
     case TExportFormat::Html: return QStringLiteral("Export dataset to HTML");
     case TExportFormat::Xml: return QStringLiteral("Export dataset to XML");
     case TExportFormat::Text: return QStringLiteral("Export dataset to Text file");
+    case TExportFormat::Csv: return QStringLiteral("Export dataset to CSV file");
   }
   return {};
 }
@@ -156,6 +158,7 @@ void TfrmSql::createActions() {
   acExportHTML = action(QStringLiteral("HTML"), QString(), {}, QString());
   acExportXML = action(QStringLiteral("XML"), QString(), {}, QString());
   acExportText = action(QStringLiteral("Text"), QString(), {}, QString());
+  acExportCsv = action(QStringLiteral("CSV"), QString(), {}, QString());
   // Esc stops a running statement (and only then is it taken from the editor).
   acStopEsc = action(QStringLiteral("Stop statement"), QString(), QKeySequence(Qt::Key_Escape), QString());
   connect(acStopEsc, &QAction::triggered, this, &TfrmSql::acStopSqlExecute);
@@ -180,6 +183,7 @@ void TfrmSql::createActions() {
   connect(acExportHTML, &QAction::triggered, this, [this] { Export(TExportFormat::Html); });
   connect(acExportXML, &QAction::triggered, this, [this] { Export(TExportFormat::Xml); });
   connect(acExportText, &QAction::triggered, this, [this] { Export(TExportFormat::Text); });
+  connect(acExportCsv, &QAction::triggered, this, [this] { Export(TExportFormat::Csv); });
 }
 
 void TfrmSql::createToolBar() {
@@ -260,7 +264,7 @@ void TfrmSql::createBody() {
   gridBar->setIconSize(QSize(16, 16));
   gridBar->addAction(acBestFit);
   auto* exportMenu = new QMenu(QStringLiteral("Export"), gridBar);
-  exportMenu->addActions({acExportExcel, acExportHTML, acExportXML, acExportText});
+  exportMenu->addActions({acExportExcel, acExportHTML, acExportXML, acExportText, acExportCsv});
   auto* exportButton = new QToolButton(gridBar);
   exportButton->setIcon(ActionIcon(QStringLiteral("document-export")));
   exportButton->setToolTip(QStringLiteral("Export"));
@@ -279,6 +283,8 @@ void TfrmSql::createBody() {
   grid->verticalHeader()->setDefaultSectionSize(20);
   grid->verticalHeader()->setVisible(false);
   grid->horizontalHeader()->setHighlightSections(false);
+  gridActions_ = new TGridActions(grid, model_);
+  gridActions_->setConnection([this]() -> TMyConnection* { return query().connection(); });
   row->addWidget(grid, 1);
 
   splitter->addWidget(lower);

@@ -35,6 +35,7 @@ class TDatabaseNode;
 class TMainState;
 class TSqlEditor;
 class TTableDataModel;
+class TGridActions;
 
 class TfrmSql : public TObjectWindow, private TSqlConnectionTarget {
   Q_OBJECT
@@ -121,6 +122,7 @@ public:
   QAction* acExportHTML = nullptr;
   QAction* acExportXML = nullptr;
   QAction* acExportText = nullptr;
+  QAction* acExportCsv = nullptr;
   QAction* acStopEsc = nullptr;
 
 private:
@@ -151,6 +153,7 @@ private:
   TSqlWindowObject object_;
   TSqlRun run_;
   TTableDataModel* model_ = nullptr;
+  TGridActions* gridActions_ = nullptr;
   bool running_ = false;
   bool closeAfterRun_ = false;
   bool stopAsked_ = false;  // CloseQuery was answered Yes for the running statement
