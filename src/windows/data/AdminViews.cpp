@@ -44,6 +44,20 @@ QString KillSql(const QString& processId) {
   return ok ? QStringLiteral("kill ") + QString::number(id) : QString();
 }
 
+QString KillQuerySql(const QString& processId) {
+  const QString kill = KillSql(processId);
+  return kill.isEmpty() ? QString() : QStringLiteral("kill query ") + kill.mid(5);
+}
+
+QString KillQueryQuestion(const QString& processId) {
+  return QStringLiteral("You are going to stop the running statement of process with ID = ") + processId +
+         QStringLiteral(" (the connection stays).\r\n\r\nAre you sure?");
+}
+
+QString KillQueryDoneMessage(const QString& processId) {
+  return QStringLiteral("The statement of process with ID = ") + processId + QStringLiteral(" was stopped.");
+}
+
 QString KillQuestion(const QString& processId) {
   return QStringLiteral("You are going to kill process with ID = ") + processId +
          QStringLiteral("!!\r\n\r\nAre you sure?");

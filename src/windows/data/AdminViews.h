@@ -23,6 +23,11 @@ QString ServerViewFailure(TServerView view);  // "Can't show status!" (also for 
 QString KillSql(const QString& processId);
 QString KillQuestion(const QString& processId);
 QString KillDoneMessage(const QString& processId);
+// "kill query " + id: stops the process's running statement, its connection stays; empty when
+// the id is not a process number.
+QString KillQuerySql(const QString& processId);
+QString KillQueryQuestion(const QString& processId);
+QString KillQueryDoneMessage(const QString& processId);
 
 // --- Check and repair ---
 // A table a check statement names: its database ("" for the connection's default) and name.

@@ -46,6 +46,8 @@ TEST(AdminViews, KillStatementOnlyForProcessNumbers) {
   EXPECT_EQ(KillSql("-3"), "");
   EXPECT_EQ(KillQuestion("42"), "You are going to kill process with ID = 42!!\r\n\r\nAre you sure?");
   EXPECT_EQ(KillDoneMessage("42"), "Process with ID = 42 terminated!");
+  EXPECT_EQ(KillQuerySql(" 42 "), "kill query 42");
+  EXPECT_EQ(KillQuerySql("1; drop database x"), "");
 }
 
 TEST(AdminViews, CheckCaptionsQuestionsAndProblemRows) {

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <thread>
+
 namespace {
 
 const QString kDb = QStringLiteral("tdb_data_admin");
@@ -372,3 +374,47 @@ TEST_F(AdminWindowsTest, ViewsAreNeitherCheckedNorRepaired) {
 }
 
 }  // namespace
+
+TEST_F(AdminWindowsTest, KillQueryStopsTheStatementAndTheConnectionStays) {
+  TMyConnection victim;
+  victim.setServer(server().host);
+  victim.setPort(server().port);
+  victim.setUsername(server().user);
+  victim.setPassword(server().password);
+  victim.setConnected(true);
+  const QString id = QString::number(victim.connectionId());
+  // The victim waits in a statement of its own while the window stops it.
+  QString slept;
+  std::thread waiting([&] {
+    TMyQuery q(&victim);
+    try {
+      q.Open(QStringLiteral("select sleep(60)"));
+      slept = q.cellText(0, 0);  // SLEEP() says 1 when it was interrupted
+    } catch (const EMyError& e) {
+      slept = e.message();       // or the statement fails as interrupted
+    }
+  });
+  QString running;
+  for (int i = 0; i < 200 && running != "1"; ++i) {
+    running = server().value("select count(*) from information_schema.processlist where id = " + id +
+                           " and info like 'select sleep%'");
+    if (running != "1") QThread::msleep(20);
+  }
+  ASSERT_EQ(running, "1");
+
+  TfrmTable* w = ShowServerView(state(), &windows(), serverItem, TServerView::Processlist);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->PrepareGridMenu());
+  EXPECT_TRUE(w->acKillQuery->isVisible());
+  w->grid()->focusCell(rowWith(w, 0, id), 0);
+  Settings().Idiotic = 0;
+  const QStringList sent = statementsDuring([&] { w->acKillQuery->trigger(); });
+  EXPECT_TRUE(sent.contains("kill query " + id));
+  EXPECT_EQ(prompter.lastMessage(), "The statement of process with ID = " + id + " was stopped.");
+  waiting.join();
+  EXPECT_TRUE(slept == "1" || slept.contains("interrupted")) << slept.toStdString();
+  // The connection is still there and answers.
+  TMyQuery again(&victim);
+  again.Open(QStringLiteral("select connection_id()"));
+  EXPECT_EQ(again.cellText(0, 0), id);
+}

@@ -186,22 +186,30 @@ TfrmTable* CheckAllTables(TMainState& state, TObjectWindowManager* windows, TTre
   return w;
 }
 
-void KillProcess(TMainState& state, TfrmTable& w) {
+namespace {
+
+void killProcessOrQuery(TMainState& state, TfrmTable& w, bool queryOnly) {
   const QModelIndex current = w.grid()->currentIndex();
   if (!current.isValid()) return;
   const QString id = w.model().cellText(current.row(), 0);
-  if (!Confirm(KillQuestion(id))) return;
+  if (!Confirm(queryOnly ? KillQueryQuestion(id) : KillQuestion(id))) return;
   try {
-    const QString sql = KillSql(id);
+    const QString sql = queryOnly ? KillQuerySql(id) : KillSql(id);
     if (sql.isEmpty()) throw EMyError(QStringLiteral("Not a process number: ") + id);
     w.server().connect(state.tmpConn());
     state.tmpConn().ExecSQL(sql);
-    ShowMessage(KillDoneMessage(id));
+    ShowMessage(queryOnly ? KillQueryDoneMessage(id) : KillDoneMessage(id));
   } catch (const EMyError&) {
     ShowError(msg(TDataMsg::CantTerminate));
   }
   w.acReloadExecute();
 }
+
+}  // namespace
+
+void KillProcess(TMainState& state, TfrmTable& w) { killProcessOrQuery(state, w, false); }
+
+void KillQuery(TMainState& state, TfrmTable& w) { killProcessOrQuery(state, w, true); }
 
 TfrmTable* RepairTables(TMainState& state, TObjectWindowManager* windows, TfrmTable& check) {
   QStringList names;

@@ -32,6 +32,8 @@ TfrmTable* CheckAllTables(TMainState& state, TObjectWindowManager* windows, TTre
 
 // In result windows.
 void KillProcess(TMainState& state, TfrmTable& processList);
+// Stops the statement the focused process runs; its connection stays.
+void KillQuery(TMainState& state, TfrmTable& processList);
 TfrmTable* RepairTables(TMainState& state, TObjectWindowManager* windows, TfrmTable& checkResult);
 
 // The context-menu forms, on state.CurrentNode.

@@ -8,6 +8,7 @@
 #include "tree/Nodes.h"
 #include "tree/TreeModel.h"
 #include "grid/GridFit.h"
+#include "windows/data/ui/AdminCommands.h"
 #include "windows/data/ui/DataGrid.h"
 #include "grid/ui/GridActions.h"
 #include "windows/data/ui/DataNavigator.h"
@@ -108,6 +109,7 @@ void TfrmTable::createActions() {
   acNewSQL = MakeAction(this, "acNewSQL", QStringLiteral("New SQL"), QStringLiteral("text-x-script"));
   acShowBlob = MakeAction(this, "acShowBlob", QStringLiteral("Show BLOB"));
   acKillProcess = MakeAction(this, "acKillProcess", QStringLiteral("Kill process"));
+  acKillQuery = MakeAction(this, "acKillQuery", QStringLiteral("Kill query"));
   acRepairTable = MakeAction(this, "acRepairTable", QStringLiteral("Repair table(s)"));
   for (QAction* a : {acBestFit, acReload, btnEditEnable, acPrint, acNewSQL}) addAction(a);
 
@@ -128,6 +130,9 @@ void TfrmTable::createActions() {
   connect(acNewSQL, &QAction::triggered, this, &TfrmTable::acNewSQLExecute);
   connect(acShowBlob, &QAction::triggered, this, &TfrmTable::acShowBlobExecute);
   connect(acKillProcess, &QAction::triggered, this, &TfrmTable::acKillProcessExecute);
+  connect(acKillQuery, &QAction::triggered, this, [this] {
+    if (SystemProcesslist) KillQuery(state_, *this);
+  });
   connect(acRepairTable, &QAction::triggered, this, &TfrmTable::acRepairTableExecute);
 }
 
@@ -150,7 +155,8 @@ void TfrmTable::createLayout() {
   acKillProcess->setVisible(false);
   acRepairTable->setVisible(false);
   // The grid's own cell menu, then the window's commands for admin views.
-  grid_->gridActions()->addWindowActions({acKillProcess, acRepairTable});
+  grid_->gridActions()->addWindowActions({acKillProcess, acKillQuery, acRepairTable});
+  acKillQuery->setVisible(false);
   grid_->gridActions()->setBeforeMenu([this] { PrepareGridMenu(); });
   grid_->gridActions()->setDeleteRows([this] { DeleteSelectedRows(); });
   grid_->gridActions()->setConnection([this] { return connection(); });

@@ -148,6 +148,7 @@ public:
   QAction* acNewSQL = nullptr;
   QAction* acShowBlob = nullptr;
   QAction* acKillProcess = nullptr;
+  QAction* acKillQuery = nullptr;
   QAction* acRepairTable = nullptr;
   QMenu* pmGrid = nullptr;
 

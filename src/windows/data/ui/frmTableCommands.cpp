@@ -105,6 +105,7 @@ bool TfrmTable::PrepareGridMenu() {
   acRepairTable->setVisible(false);
   if (SystemProcesslist) acKillProcess->setVisible(true);
   else if (SystemCheck) acRepairTable->setVisible(true);
+  acKillQuery->setVisible(acKillProcess->isVisible());
   return acKillProcess->isVisible() || acRepairTable->isVisible();
 }
 
