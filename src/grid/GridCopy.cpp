@@ -2,6 +2,23 @@
 
 #include "db/MyField.h"
 #include "db/SqlQuote.h"
+#include "grid/GridSort.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// A number as the server writes it goes into the statement as it is; anything else (a value
+// typed into the grid and not yet posted) is quoted.
+QString literal(const TMyField& f, const TCellBytes& bytes, TMyConnection* conn) {
+  static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?([eE][-+]?[0-9]+)?$"));
+  if (bytes && f.type != MYSQL_TYPE_BIT && SortKindOf(f) == TSortKind::Number &&
+      number.match(QString::fromLatin1(*bytes)).hasMatch())
+    return QString::fromLatin1(*bytes);
+  return FieldLiteral(f, bytes, conn);
+}
+
+}  // namespace
 
 QString CopyText(const TTableDataModel& model, const QList<int>& rows, const QList<int>& columns,
                  bool withNames) {
@@ -46,7 +63,7 @@ QString CopyAsInserts(const TTableDataModel& model, const QList<int>& rows, cons
     QStringList values;
     for (int c : columns) {
       const QByteArray bytes = model.cellBytes(row, c);
-      values << FieldLiteral(q->field(c), model.isNullCell(row, c) ? TCellBytes() : TCellBytes(bytes), conn);
+      values << literal(q->field(c), model.isNullCell(row, c) ? TCellBytes() : TCellBytes(bytes), conn);
     }
     out += head + values.join(QStringLiteral(", ")) + QStringLiteral(");\n");
   }

@@ -4,7 +4,7 @@
 //   value; optionally a first line of column names;
 // - INSERT statements: one per row, "INSERT INTO `db`.`table` (`a`, `b`) VALUES (1, 'x');",
 //   the names through QuoteName and the values as literals through QuoteValue (binary values
-//   as X'..', NULL as NULL). The table is the one the columns come from.
+//   as X'..', NULL as NULL, numbers bare). The table is the one the columns come from.
 #include "grid/TableDataModel.h"
 
 class TMyConnection;

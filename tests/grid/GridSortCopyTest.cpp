@@ -144,6 +144,8 @@ TEST_F(GridSortCopyTest, InsertStatementsRunBackGiveTheSameRows) {
   model.setSort(model.columnOf("t"), Qt::DescendingOrder);  // any order gives the same rows
   QString sql = CopyAsInserts(model, rows, columns, &conn);
   EXPECT_EQ(sql.count(QStringLiteral("INSERT INTO `tdb_grid_sort`.`s` (`id`, `n`, `d`, `t`, `dt`, `tm`, `b`, `f`) VALUES (")), 5);
+  EXPECT_TRUE(sql.contains(QStringLiteral("VALUES (2, -3, -1.00, '9', '1999-12-31', '-01:00:00.0', X'', -0.5);")))
+      << sql.toStdString();
   sql.replace(QStringLiteral("`tdb_grid_sort`.`s` ("), QStringLiteral("`tdb_grid_sort`.`s_copy` ("));
   s.runScript(sql.toUtf8(), kDb);
   auto checksum = [&](const char* table) {

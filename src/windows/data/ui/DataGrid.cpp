@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QToolTip>
@@ -101,6 +102,22 @@ void TFilterHeader::paintSection(QPainter* painter, const QRect& rect, int logic
   QHeaderView::paintSection(painter, rect.adjusted(0, 0, 0, 0), logicalIndex);
   painter->restore();
   if (rect.width() < kArrowWidth + 8) return;
+  if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex && rect.width() >= 2 * kArrowWidth + 8) {
+    // Ascending: a triangle pointing up; descending: down.
+    const QPointF c = QRectF(rect.right() - 2 * kArrowWidth, rect.top(), kArrowWidth, rect.height()).center();
+    const double d = sortIndicatorOrder() == Qt::AscendingOrder ? -1 : 1;
+    QPainterPath sortArrow;
+    sortArrow.moveTo(c.x() - 4, c.y() - 2 * d);
+    sortArrow.lineTo(c.x() + 4, c.y() - 2 * d);
+    sortArrow.lineTo(c.x(), c.y() + 3 * d);
+    sortArrow.closeSubpath();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(palette().color(QPalette::WindowText));
+    painter->drawPath(sortArrow);
+    painter->restore();
+  }
   const bool filtered = filtered_ && filtered_(logicalIndex);
   const QRect r(rect.right() - kArrowWidth - 1, rect.top(), kArrowWidth, rect.height());
   painter->save();
@@ -120,6 +137,11 @@ void TFilterHeader::paintSection(QPainter* painter, const QRect& rect, int logic
   painter->setBrush(filtered ? QColor(30, 90, 180) : palette().color(QPalette::Mid).darker(130));
   painter->drawPath(arrow);
   painter->restore();
+}
+
+void TFilterHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const {
+  QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+  option->sortIndicator = QStyleOptionHeader::None;
 }
 
 QSize TFilterHeader::sectionSizeFromContents(int logicalIndex) const {

@@ -12,6 +12,7 @@
 // - Ctrl+C copies the selected rows' visible cells as tab-separated text;
 // - header clicks sort, and the cell menu copies and fits columns (TGridActions).
 #include <QHeaderView>
+#include <QStyleOptionHeader>
 #include <QPointer>
 #include <QTableView>
 #include <functional>
@@ -32,6 +33,9 @@ signals:
 
 protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+  // The sort arrow is drawn beside the filter arrow rather than by the style (which would put
+  // it under the filter arrow).
+  void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
   void mousePressEvent(QMouseEvent* event) override;
   QSize sectionSizeFromContents(int logicalIndex) const override;
 
