@@ -2,6 +2,7 @@
 
 #include "db/MyConnection.h"
 
+#include "app/HistoryLog.h"
 #include "app/Paths.h"
 #include "app/Prompt.h"
 #include "app/RegistryKeys.h"
@@ -71,6 +72,9 @@ bool LoadOptions() {
   syncBool(reg, QStringLiteral("PopupStruct"), s.PopupStruct);
   syncInteger(reg, QStringLiteral("QueryTimeout"), s.QueryTimeout);
   TMyConnection::setQueryTimeout(s.QueryTimeout);
+  int historyLines = THistoryLog::kDefaultMaxLines;
+  syncInteger(reg, QStringLiteral("HistoryLines"), historyLines);
+  THistoryLog::instance().setMaxLines(historyLines);
   ReportSettingsSaveProblem();
   return true;
 }

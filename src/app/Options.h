@@ -5,7 +5,8 @@
 // every missing one back, in a fixed order: Idiotic, SQLFolder, SyntaxHighlight, ExpandSql,
 // HideInactive, HidePeriod, SplashPeriod; then the layouts and reports folder paths are set
 // and the layouts folder is created when missing; then KeyPrefix, ParamBegin, ParamEnd,
-// FireReport, PopupStruct, QueryTimeout (handed to the access layer).
+// FireReport, PopupStruct, QueryTimeout (handed to the access layer), HistoryLines (handed to
+// the history log).
 // When the options key cannot be opened everything keeps its default and the folder paths
 // stay empty. When the layouts folder neither exists nor can be created, "Can't create Layout
 // save folder!!" is shown and the last five settings keep their defaults, neither read nor

@@ -1,4 +1,5 @@
 #include "db/MyConnection.h"
+#include "app/HistoryLog.h"
 #include "app/Options.h"
 #include "app/Paths.h"
 #include "app/RegistryKeys.h"
@@ -36,7 +37,8 @@ void expectStored(const TRegistry& reg, const StoredValue& v) {
     EXPECT_EQ(reg.ReadInteger(v.name), v.number);
 }
 
-const QStringList kLateValues = {"KeyPrefix", "ParamBegin", "ParamEnd", "FireReport", "PopupStruct", "QueryTimeout"};
+const QStringList kLateValues = {"KeyPrefix", "ParamBegin", "ParamEnd", "FireReport", "PopupStruct", "QueryTimeout",
+                                   "HistoryLines"};
 
 }  // namespace
 
@@ -60,6 +62,7 @@ TEST(LoadOptions, FirstStartWritesEveryDefaultInOrder) {
       {"FireReport", TRegDataType::Integer, {}, 1},
       {"PopupStruct", TRegDataType::Integer, {}, 1},  // booleans are stored as 0 / 1
       {"QueryTimeout", TRegDataType::Integer, {}, 0},
+      {"HistoryLines", TRegDataType::Integer, {}, 100000},
   };
   tmp.reload();  // what reached the file
   TRegistry reg;
@@ -105,6 +108,7 @@ TEST(LoadOptions, StoredValuesAreReadAndLeftAsTheyAre) {
     reg.WriteInteger("FireReport", 3);
     reg.WriteBool("PopupStruct", false);
     reg.WriteInteger("QueryTimeout", 20);
+    reg.WriteInteger("HistoryLines", 5000);
   }
   const QByteArray before = fileBytes(tmp.storeFile());
   tmp.reload();
@@ -127,6 +131,8 @@ TEST(LoadOptions, StoredValuesAreReadAndLeftAsTheyAre) {
   EXPECT_EQ(TMyConnection::queryTimeout(), 20);  // handed to the access layer
   Settings().QueryTimeout = 0;
   TMyConnection::setQueryTimeout(0);
+  EXPECT_EQ(THistoryLog::instance().maxLines(), 5000);  // handed to the history log
+  THistoryLog::instance().setMaxLines(THistoryLog::kDefaultMaxLines);
   EXPECT_EQ(fileBytes(tmp.storeFile()), before);  // nothing written
 }
 
@@ -144,7 +150,7 @@ TEST(LoadOptions, OnlyMissingValuesAreWritten) {
   EXPECT_EQ(reg.ReadInteger("HidePeriod"), 7);
   EXPECT_EQ(reg.ReadString("ParamBegin"), "[");
   EXPECT_EQ(reg.ReadInteger("SplashPeriod"), 1500);
-  EXPECT_EQ(reg.GetValueNames().size(), 13);
+  EXPECT_EQ(reg.GetValueNames().size(), 14);
   EXPECT_EQ(reg.GetValueNames().first(), "HidePeriod");  // stored values keep their place
 }
 

@@ -160,25 +160,31 @@ TEST_F(MainWindowTest, StatusBarPathPanelFollowsTheTreePanel) {
 TEST_F(MainWindowTest, HistoryLogRule) {
   TfrmMain& m = build();
   THistoryLog& log = THistoryLog::instance();
+  // The panel shows new lines in batches: what it shows once they are in.
+  auto shown = [&m] {
+    m.cxMemoHistory->flush();
+    return m.cxMemoHistory->toPlainText();
+  };
   log.report("select 1");
   log.report("select 1");
-  EXPECT_EQ(m.cxMemoHistory->toPlainText(), "select 1\n--------------");
+  EXPECT_EQ(shown(), "select 1\n--------------");
   log.report("select 2");
   log.report("select 1");
-  EXPECT_EQ(m.cxMemoHistory->toPlainText(),
+  EXPECT_EQ(shown(),
             "select 1\n--------------\nselect 2\n--------------\nselect 1\n--------------");
 
   m.acClearHistory->trigger();
-  EXPECT_EQ(m.cxMemoHistory->toPlainText(), "");
+  EXPECT_EQ(shown(), "");
   log.report("select 1");  // equal to the last text: still ignored after the clear
-  EXPECT_EQ(m.cxMemoHistory->toPlainText(), "");
+  EXPECT_EQ(shown(), "");
   log.report("select 3");
-  EXPECT_EQ(m.cxMemoHistory->toPlainText(), "select 3\n--------------");
+  EXPECT_EQ(shown(), "select 3\n--------------");
 }
 
 TEST_F(MainWindowTest, SqlMonitorFeedsTheHistory) {
   TfrmMain& m = build();
   TMySQLMonitor::instance().statement("show databases;");
+  m.cxMemoHistory->flush();
   EXPECT_TRUE(m.cxMemoHistory->toPlainText().startsWith("show databases;"));
 }
 

@@ -5,7 +5,7 @@
 #include <QFontDatabase>
 #include <QScrollBar>
 
-THistoryPanel::THistoryPanel(THistoryLog& log, QWidget* parent) : QPlainTextEdit(parent) {
+THistoryPanel::THistoryPanel(THistoryLog& log, QWidget* parent) : QPlainTextEdit(parent), log_(log) {
   setObjectName(QStringLiteral("cxMemoHistory"));
   setReadOnly(true);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -24,15 +24,58 @@ THistoryPanel::THistoryPanel(THistoryLog& log, QWidget* parent) : QPlainTextEdit
     if (followEnd_) bar->setValue(max);
   });
 
+  batch_.setSingleShot(true);
+  batch_.setInterval(kBatchMs);
+  connect(&batch_, &QTimer::timeout, this, [this] {
+    if (!collapsed()) flush();
+  });
+
   setPlainText(log.text());
-  connect(&log, &THistoryLog::linesAppended, this, &THistoryPanel::appendLines);
+  shown_ = log.lines().size();
+  connect(&log, &THistoryLog::linesAppended, this, &THistoryPanel::schedule);
+  connect(&log, &THistoryLog::trimmed, this, [this] {
+    reload_ = true;
+    schedule();
+  });
   connect(&log, &THistoryLog::cleared, this, [this] {
+    batch_.stop();
     clear();
+    shown_ = 0;
+    reload_ = false;
     followEnd_ = true;
   });
 }
 
-void THistoryPanel::appendLines(const QStringList& lines) {
-  for (const QString& line : lines) appendPlainText(line);
+bool THistoryPanel::collapsed() const { return !isVisible() || width() <= 1; }
+
+void THistoryPanel::schedule() {
+  if (!batch_.isActive()) batch_.start();
+}
+
+void THistoryPanel::flush() {
+  batch_.stop();
+  const QStringList lines = log_.lines();
+  if (reload_) {
+    reload_ = false;
+    const bool follow = followEnd_;
+    setPlainText(lines.join(u'\n'));
+    followEnd_ = follow;
+  } else if (lines.size() > shown_) {
+    // One insertion for the whole batch: its line breaks make the blocks.
+    appendPlainText(lines.mid(shown_).join(u'\n'));
+  } else {
+    return;
+  }
+  shown_ = lines.size();
   if (followEnd_) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void THistoryPanel::showEvent(QShowEvent* event) {
+  QPlainTextEdit::showEvent(event);
+  if (!collapsed() && (reload_ || log_.lines().size() != shown_)) schedule();
+}
+
+void THistoryPanel::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  if (!collapsed() && (reload_ || log_.lines().size() != shown_)) schedule();
 }

@@ -1,5 +1,6 @@
 #include "app/ui/frmOptions.h"
 
+#include "app/HistoryLog.h"
 #include "app/Options.h"
 #include "app/Paths.h"
 #include "app/Prompt.h"
@@ -72,6 +73,13 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent) {
   edQueryTimeout->setSuffix(QStringLiteral(" s"));
   edQueryTimeout->setToolTip(QStringLiteral("A statement without an answer for this many seconds is stopped"));
   behaviourLayout->addRow(QStringLiteral("Stop a statement without answer after"), edQueryTimeout);
+  edHistoryLines = new QSpinBox(behaviour);
+  edHistoryLines->setObjectName(QStringLiteral("edHistoryLines"));
+  edHistoryLines->setRange(100, 100000000);
+  edHistoryLines->setSingleStep(10000);
+  edHistoryLines->setValue(THistoryLog::kDefaultMaxLines);
+  edHistoryLines->setToolTip(QStringLiteral("Older lines of the history leave when it holds more"));
+  behaviourLayout->addRow(QStringLiteral("Lines kept in the history"), edHistoryLines);
 
   // Tree
   auto* tree = new QGroupBox(QStringLiteral("Tree"), this);
@@ -170,6 +178,8 @@ void TfrmOptions::FormShow() {
   if (reg.ValueExists(QStringLiteral("HidePeriod"))) edPeriod->setValue(reg.ReadInteger(QStringLiteral("HidePeriod")));
   if (reg.ValueExists(QStringLiteral("QueryTimeout")))
     edQueryTimeout->setValue(reg.ReadInteger(QStringLiteral("QueryTimeout")));
+  if (reg.ValueExists(QStringLiteral("HistoryLines")))
+    edHistoryLines->setValue(reg.ReadInteger(QStringLiteral("HistoryLines")));
   if (reg.ValueExists(QStringLiteral("PopupStruct"))) cbPopupStruct->setChecked(reg.ReadBool(QStringLiteral("PopupStruct")));
   setFromString(reg, QStringLiteral("KeyPrefix"), edKeyPrefix);
   setFromString(reg, QStringLiteral("ParamBegin"), edParamStart);
@@ -201,6 +211,8 @@ void TfrmOptions::btnApplyClick() {
   s.QueryTimeout = edQueryTimeout->value();
   reg.WriteInteger(QStringLiteral("QueryTimeout"), s.QueryTimeout);
   TMyConnection::setQueryTimeout(s.QueryTimeout);
+  reg.WriteInteger(QStringLiteral("HistoryLines"), edHistoryLines->value());
+  THistoryLog::instance().setMaxLines(edHistoryLines->value());
   text(QStringLiteral("KeyPrefix"), s.KeyPrefix, edKeyPrefix);
   text(QStringLiteral("ParamBegin"), s.ParamBegin, edParamStart);
   text(QStringLiteral("ParamEnd"), s.ParamEnd, edParamEnd);

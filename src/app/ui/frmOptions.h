@@ -30,6 +30,7 @@ public:
   QCheckBox* cbHide;
   QSpinBox* edPeriod;
   QSpinBox* edQueryTimeout;
+  QSpinBox* edHistoryLines;
   QCheckBox* cbPopupStruct;
   QLineEdit* edKeyPrefix;
   QLineEdit* edParamStart;

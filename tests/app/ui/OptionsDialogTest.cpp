@@ -146,7 +146,7 @@ TEST(OptionsDialog, ApplyWritesEveryControlInOrderToStoreAndMemory) {
   TRegistry reg;
   ASSERT_TRUE(reg.OpenKey(RegOptionsKey, false));
   EXPECT_EQ(reg.GetValueNames(), (QStringList{"Idiotic", "SyntaxHighlight", "ExpandSql", "HideInactive", "HidePeriod",
-                                              "PopupStruct", "QueryTimeout", "KeyPrefix", "ParamBegin", "ParamEnd",
+                                              "PopupStruct", "QueryTimeout", "HistoryLines", "KeyPrefix", "ParamBegin", "ParamEnd",
                                               "SQLFolder"}));
   EXPECT_EQ(reg.ReadInteger("QueryTimeout"), 30);
   EXPECT_EQ(reg.ReadInteger("Idiotic"), 1);

@@ -88,6 +88,9 @@ TfrmSql::TfrmSql(TMainState& state, TDatabaseNode* database, const QString& fold
   statusBar->setSizeGripEnabled(false);
   statusPanel = new QLabel(statusBar);
   statusPanel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  statusPanel->setTextFormat(Qt::PlainText);  // a statement's "<" is not markup
+  statusLater_.setSingleShot(true);
+  connect(&statusLater_, &QTimer::timeout, this, &TfrmSql::showStatus);
   statusBar->addWidget(statusPanel, 1);
   layout->addWidget(statusBar);
 
@@ -318,6 +321,7 @@ void TfrmSql::acExecuteSqlExecute() {
   }
   if (!self) return;
   running_ = false;
+  showStatus();
   updateRunState();
   if (closeAfterRun_) {
     closeAfterRun_ = false;
@@ -385,16 +389,34 @@ int TfrmSql::showResult() {
   return model_->recordCount();
 }
 
-void TfrmSql::setStatus(const QString& text) { statusPanel->setText(text); }
-QString TfrmSql::status() const { return statusPanel->text(); }
-QString TfrmSql::statusText() const { return statusPanel->text(); }
+void TfrmSql::setStatus(const QString& text) {
+  statusText_ = text;
+  if (!statusShown_.isValid() || statusShown_.elapsed() >= kPaintMs) showStatus();
+  else if (!statusLater_.isActive()) statusLater_.start(int(kPaintMs - statusShown_.elapsed()));
+}
+
+void TfrmSql::showStatus() {
+  statusLater_.stop();
+  statusShown_.start();
+  if (statusPanel->text() != statusText_) statusPanel->setText(statusText_);
+}
+
+QString TfrmSql::status() const { return statusText_; }
+QString TfrmSql::statusText() const { return statusText_; }
 
 void TfrmSql::setResumeEnabled(bool enabled) {
   btnRun->setEnabled(enabled && !running_);
   acStopSql->setEnabled(enabled || running_);
 }
 
-void TfrmSql::refreshView() { statusPanel->repaint(); }
+void TfrmSql::refreshView() {
+  // Before a statement that may take a while the user sees it, but a quick script is not
+  // repainted per statement: at most every kPaintMs (the wait for a slow answer paints too).
+  if (painted_.isValid() && painted_.elapsed() < kPaintMs) return;
+  painted_.start();
+  showStatus();
+  statusPanel->repaint();
+}
 
 // ---- editor height
 

@@ -20,7 +20,9 @@
 #include "windows/sql/SqlRun.h"
 #include "windows/sql/SqlText.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
 class QAction;
 class QComboBox;
@@ -134,6 +136,11 @@ private:
   void setResumeEnabled(bool enabled) override;
   void refreshView() override;
   void detachGrid() override;
+  // The status panel shows statusText_ at most every kPaintMs while a run goes on (a script of
+  // thousands of statements is not slowed by relabelling and repainting per statement), and
+  // the last text once the run ends.
+  void showStatus();
+  static constexpr int kPaintMs = 50;
 
   void createActions();
   void createToolBar();
@@ -157,4 +164,8 @@ private:
   bool running_ = false;
   bool closeAfterRun_ = false;
   bool stopAsked_ = false;  // CloseQuery was answered Yes for the running statement
+  QString statusText_;
+  QElapsedTimer statusShown_;  // since the status panel last changed
+  QElapsedTimer painted_;      // since the last repaint a run asked for
+  QTimer statusLater_;
 };
