@@ -4,7 +4,12 @@
 // lists them) through this interface; tests hand small tables.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
+
+// Called now and then during an export with the number of rows written so far; returning
+// false stops the export.
+using TExportProgress = std::function<bool(int rowsDone)>;
 
 class TExportSource {
 public:

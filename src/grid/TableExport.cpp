@@ -70,6 +70,13 @@ QString escapeMarkup(const QString& s, bool inAttribute) {
   return r;
 }
 
+constexpr int kProgressRows = 2048;
+
+// Asks progress after every kProgressRows rows; false: stop.
+bool goOn(const TExportProgress& progress, int rowsDone) {
+  return !progress || rowsDone % kProgressRows != 0 || progress(rowsDone);
+}
+
 QString textValue(const QString& s) {
   const bool quote = s.contains('\t') || s.contains('\n') || s.contains('\r') || s.startsWith('"');
   if (!quote) return s;
@@ -96,7 +103,7 @@ TExportDialogSetup ExportDialogSetup(TExportFormat format) {
   return {};
 }
 
-void WriteHtml(QIODevice& device, const TExportSource& source, const QString& title) {
+void WriteHtml(QIODevice& device, const TExportSource& source, const QString& title, const TExportProgress& progress) {
   TOut out(device);
   out << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" << escapeMarkup(title, false)
       << "</title>\n<style>\n"
@@ -111,6 +118,7 @@ void WriteHtml(QIODevice& device, const TExportSource& source, const QString& ti
     out << "<tr>";
     for (int c = 0; c < source.columnCount(); ++c) out << "<td>" << escapeMarkup(source.text(r, c), false) << "</td>";
     out << "</tr>\n";
+    if (!goOn(progress, r + 1)) return;
   }
   out << "</tbody>\n</table>\n</body>\n</html>\n";
 }
@@ -137,7 +145,8 @@ QStringList XmlElementNames(const QStringList& captions) {
   return names;
 }
 
-void WriteXml(QIODevice& device, const TExportSource& source, const QString& tableName) {
+void WriteXml(QIODevice& device, const TExportSource& source, const QString& tableName,
+              const TExportProgress& progress) {
   TOut out(device);
   QStringList captions;
   for (int c = 0; c < source.columnCount(); ++c) captions << source.caption(c);
@@ -152,11 +161,12 @@ void WriteXml(QIODevice& device, const TExportSource& source, const QString& tab
     for (int c = 0; c < captions.size(); ++c)
       out << "    <" << elements[c] << '>' << escapeMarkup(source.text(r, c), false) << "</" << elements[c] << ">\n";
     out << "  </row>\n";
+    if (!goOn(progress, r + 1)) return;
   }
   out << "</table>\n";
 }
 
-void WriteText(QIODevice& device, const TExportSource& source) {
+void WriteText(QIODevice& device, const TExportSource& source, const TExportProgress& progress) {
   TOut out(device);
   QString line;
   for (int c = 0; c < source.columnCount(); ++c) {
@@ -171,6 +181,7 @@ void WriteText(QIODevice& device, const TExportSource& source) {
       line += textValue(source.text(r, c));
     }
     out << line << "\r\n";
+    if (!goOn(progress, r + 1)) return;
   }
 }
 
@@ -185,7 +196,7 @@ QString csvField(const QString& s) {
 
 }  // namespace
 
-void WriteCsv(QIODevice& device, const TExportSource& source) {
+void WriteCsv(QIODevice& device, const TExportSource& source, const TExportProgress& progress) {
   TOut out(device);
   const int columns = source.columnCount();
   for (int c = 0; c < columns; ++c) out << (c ? "," : "") << csvField(source.caption(c));
@@ -193,21 +204,31 @@ void WriteCsv(QIODevice& device, const TExportSource& source) {
   for (int r = 0; r < source.rowCount(); ++r) {
     for (int c = 0; c < columns; ++c) out << (c ? "," : "") << csvField(source.text(r, c));
     out << "\r\n";
+    if (!goOn(progress, r + 1)) return;
   }
 }
 
 bool ExportToFile(TExportFormat format, const QString& path, const TExportSource& source,
-                  const QString& title, QString* error) {
-  if (format == TExportFormat::Excel) return TXlsWriter::write(path, source, title, error);
+                  const QString& title, QString* error, const TExportProgress& progress) {
+  if (error) error->clear();
+  if (format == TExportFormat::Excel) return TXlsWriter::write(path, source, title, error, progress);
+  bool stopped = false;
+  TExportProgress watch;
+  if (progress)
+    watch = [&](int rowsDone) {
+      stopped = !progress(rowsDone);
+      return !stopped;
+    };
   TAtomicFile f(path);
   if (f.open()) {
     switch (format) {
-      case TExportFormat::Html: WriteHtml(f.device(), source, title); break;
-      case TExportFormat::Xml: WriteXml(f.device(), source, title); break;
-      case TExportFormat::Text: WriteText(f.device(), source); break;
-      case TExportFormat::Csv: WriteCsv(f.device(), source); break;
+      case TExportFormat::Html: WriteHtml(f.device(), source, title, watch); break;
+      case TExportFormat::Xml: WriteXml(f.device(), source, title, watch); break;
+      case TExportFormat::Text: WriteText(f.device(), source, watch); break;
+      case TExportFormat::Csv: WriteCsv(f.device(), source, watch); break;
       case TExportFormat::Excel: break;
     }
+    if (stopped) return false;  // the file is thrown away with f
     if (f.commit()) return true;
   }
   if (error) *error = f.errorText();

@@ -32,15 +32,18 @@ struct TExportDialogSetup {
 };
 TExportDialogSetup ExportDialogSetup(TExportFormat format);
 
-void WriteHtml(QIODevice& out, const TExportSource& source, const QString& title);
-void WriteXml(QIODevice& out, const TExportSource& source, const QString& tableName);
-void WriteText(QIODevice& out, const TExportSource& source);
-void WriteCsv(QIODevice& out, const TExportSource& source);
+// progress (when set) is asked every few thousand rows; false stops the writing there.
+void WriteHtml(QIODevice& out, const TExportSource& source, const QString& title, const TExportProgress& progress = {});
+void WriteXml(QIODevice& out, const TExportSource& source, const QString& tableName,
+              const TExportProgress& progress = {});
+void WriteText(QIODevice& out, const TExportSource& source, const TExportProgress& progress = {});
+void WriteCsv(QIODevice& out, const TExportSource& source, const TExportProgress& progress = {});
 
 // The element names the XML export uses for the captions (valid and distinct).
 QStringList XmlElementNames(const QStringList& captions);
 
 // Writes the file (atomically: a failed export leaves no half-written file); false with the
-// reason in *error. title names the HTML page, the XML table and the Excel sheet.
+// reason in *error. title names the HTML page, the XML table and the Excel sheet. When
+// progress stops the export: false with *error empty, and no file under the name.
 bool ExportToFile(TExportFormat format, const QString& path, const TExportSource& source,
-                  const QString& title, QString* error = nullptr);
+                  const QString& title, QString* error = nullptr, const TExportProgress& progress = {});

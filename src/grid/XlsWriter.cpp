@@ -2,9 +2,10 @@
 
 #include "app/AtomicFile.h"
 
-#include <QHash>
+#include <QStringList>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -27,6 +28,15 @@ constexpr int kMaxRecordData = 8224;  // bytes of data in one record, CONTINUE i
 constexpr int kCellXF = 15;           // the first cell format after the 15 style formats
 constexpr int kHeaderXF = 16;         // cell format with the bold font
 constexpr int kDataRowsPerSheet = TXlsWriter::kMaxRowsPerSheet - 1;
+constexpr quint16 rtLabel = 0x0204;
+constexpr int kMaxInlineChars = 255;  // a LABEL record's text
+constexpr int kSector = 512;
+constexpr int kFlushBytes = 1 << 20;
+constexpr int kProgressRows = 2048;
+// The shared string table holds every distinct text up to these bounds; past them a short
+// text is written in its cell's own record (LABEL), so memory stays bounded on big grids.
+constexpr size_t kMaxSharedStrings = 100000;
+constexpr qint64 kMaxSharedChars = 4 << 20;
 
 void put8(QByteArray& b, quint8 v) { b.append(char(v)); }
 void put16(QByteArray& b, quint16 v) {
@@ -106,14 +116,14 @@ QByteArray xf(quint16 fontIndex, bool style, quint16 usedAttributes) {
 }
 
 // The shared string table, written as SST and CONTINUE records, with the EXTSST index of
-// every bucket's first string.
+// every bucket's first string. out holds the workbook globals from the start of the stream.
 class TSstWriter {
 public:
-  TSstWriter(QByteArray& out, int total, const std::vector<QString>& strings)
+  TSstWriter(QByteArray& out, quint32 total, const std::vector<QString>& strings)
       : out_(out), strings_(strings) {
     bucket_ = std::max<int>(8, int((strings.size() + 127) / 128));
     open(rtSST);
-    put32(out_, quint32(total));
+    put32(out_, total);
     put32(out_, quint32(strings.size()));
     for (size_t i = 0; i < strings.size(); ++i) writeString(int(i));
     close();
@@ -172,49 +182,164 @@ private:
   std::vector<std::pair<quint32, quint16>> index_;
 };
 
+// The shared strings, built as the cells go: one lookup per cell.
+class TSharedStrings {
+public:
+  // The text's index in the table (added when new), or -1: the table is full and the text is
+  // short enough for its cell's own record.
+  qint64 id(const QString& t) {
+    ++total;
+    if (ids_.size() < kMaxSharedStrings && chars_ < kMaxSharedChars) {
+      const auto [it, added] = ids_.try_emplace(t, quint32(strings.size()));
+      if (added) {
+        strings.push_back(t);
+        chars_ += t.size();
+      }
+      return it->second;
+    }
+    if (const auto it = ids_.find(t); it != ids_.end()) return it->second;
+    if (t.size() <= kMaxInlineChars) {
+      --total;
+      return -1;
+    }
+    // A long text has no record of its own: it joins the table (not looked up again).
+    strings.push_back(t);
+    return qint64(strings.size() - 1);
+  }
+
+  std::vector<QString> strings;
+  quint32 total = 0;  // cells that refer to the table
+
+private:
+  std::unordered_map<QString, quint32> ids_;
+  qint64 chars_ = 0;
+};
+
+// Bytes on their way to the file, through a buffer; pos() counts from the first byte.
+class TSink {
+public:
+  explicit TSink(QIODevice& device) : device_(device) { buffer_.reserve(kFlushBytes + kMaxRecordData * 8); }
+  QByteArray& buffer() { return buffer_; }
+  qint64 pos() const { return written_ + buffer_.size(); }
+  bool flushIfFull() { return buffer_.size() < kFlushBytes || flush(); }
+  bool flush() {
+    const qint64 n = buffer_.size();
+    if (n && device_.write(buffer_) != n) return false;
+    written_ += n;
+    buffer_.clear();
+    return true;
+  }
+
+private:
+  QIODevice& device_;
+  QByteArray buffer_;
+  qint64 written_ = 0;
+};
+
 QString cellText(const TExportSource& source, int row, int column) {
   QString t = source.text(row, column);
   if (t.size() > TXlsWriter::kMaxCellChars) t.truncate(TXlsWriter::kMaxCellChars);
   return t;
 }
 
-}  // namespace
-
-QString TXlsWriter::safeSheetName(const QString& name) {
-  QString s;
-  for (QChar c : name)
-    s += QStringLiteral("[]:*?/\\").contains(c) || c.unicode() < 0x20 ? QChar('_') : c;
-  s = s.trimmed();
-  while (s.startsWith('\'')) s.remove(0, 1);
-  if (s.isEmpty()) s = QStringLiteral("Sheet1");
-  return s.left(31);
+void putCellHead(QByteArray& b, quint16 type, int length, int row, int column, quint16 format) {
+  put16(b, type);
+  put16(b, quint16(length));
+  put16(b, quint16(row));
+  put16(b, quint16(column));
+  put16(b, format);
 }
 
-QByteArray TXlsWriter::workbookStream(const TExportSource& source, const QString& sheetName) {
-  const int columns = std::min(source.columnCount(), kMaxColumns);
-  const int rows = source.rowCount();
-  const int sheets = std::max(1, (rows + kDataRowsPerSheet - 1) / kDataRowsPerSheet);
-
-  // The shared strings: every distinct text once, in order of first use.
-  std::vector<QString> strings;
-  QHash<QString, quint32> ids;
-  int total = 0;
-  auto note = [&](const QString& t) {
-    if (t.isEmpty()) return;
-    ++total;
-    if (!ids.contains(t)) {
-      ids.insert(t, quint32(strings.size()));
-      strings.push_back(t);
-    }
-  };
-  for (int s = 0; s < sheets; ++s) {
-    for (int c = 0; c < columns; ++c) note(source.caption(c).left(kMaxCellChars));
+// One cell: LABELSST when the text is in the table, LABEL with the text otherwise (one byte a
+// character when every character fits in one).
+void putCell(QByteArray& b, TSharedStrings& sst, int row, int column, const QString& text, quint16 format) {
+  if (text.isEmpty()) return;
+  const qint64 id = sst.id(text);
+  if (id >= 0) {
+    putCellHead(b, rtLabelSST, 10, row, column, format);
+    put32(b, quint32(id));
+    return;
   }
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < columns; ++c) note(cellText(source, r, c));
+  const int n = int(text.size());
+  const QChar* chars = text.constData();
+  const bool narrow = std::all_of(chars, chars + n, [](QChar c) { return c.unicode() < 0x100; });
+  putCellHead(b, rtLabel, 6 + 3 + n * (narrow ? 1 : 2), row, column, format);
+  put16(b, quint16(n));
+  put8(b, narrow ? 0 : 1);
+  if (narrow)
+    for (int i = 0; i < n; ++i) b.append(char(chars[i].unicode()));
+  else
+    putChars(b, chars, n);
+}
 
+// The sheets' records, rows as they come; offsets of each sheet's BOF from the first byte.
+bool writeSheets(TSink& sink, const TExportSource& source, int columns, int sheets, TSharedStrings& sst,
+                 std::vector<qint64>& sheetStart, const TExportProgress& progress, bool* stopped) {
+  const int rows = source.rowCount();
+  QStringList captions;
+  for (int c = 0; c < columns; ++c) captions << source.caption(c).left(TXlsWriter::kMaxCellChars);
+  for (int s = 0; s < sheets; ++s) {
+    QByteArray& out = sink.buffer();
+    sheetStart.push_back(sink.pos());
+    const int first = s * kDataRowsPerSheet;
+    const int last = std::min(rows, first + kDataRowsPerSheet);  // exclusive
+    record(out, rtBOF, bof(0x0010));
+    record16(out, rtCalcMode, 1);
+    record16(out, rtCalcCount, 100);
+    record16(out, rtRefMode, 1);
+    record16(out, rtIteration, 0);
+    record16(out, rtDefColWidth, 8);
+    for (int c = 0; c < columns; ++c) {
+      const int px = source.columnWidth(c);
+      if (px <= 0) continue;
+      QByteArray d;
+      put16(d, quint16(c));
+      put16(d, quint16(c));
+      put16(d, quint16(std::min(255 * 256, px * 256 / 7)));
+      put16(d, kCellXF);
+      put16(d, 0);
+      put16(d, 0);
+      record(out, rtColInfo, d);
+    }
+    {
+      QByteArray d;
+      put32(d, 0);
+      put32(d, quint32(columns > 0 ? 1 + last - first : 0));
+      put16(d, 0);
+      put16(d, quint16(columns));
+      put16(d, 0);
+      record(out, rtDimensions, d);
+    }
+    for (int c = 0; c < columns; ++c) putCell(out, sst, 0, c, captions[c], kHeaderXF);
+    for (int r = first; r < last; ++r) {
+      for (int c = 0; c < columns; ++c) putCell(out, sst, 1 + r - first, c, cellText(source, r, c), kCellXF);
+      if (!sink.flushIfFull()) return false;
+      if (progress && (r + 1) % kProgressRows == 0 && !progress(r + 1)) {
+        *stopped = true;
+        return false;
+      }
+    }
+    {
+      QByteArray d;
+      put16(d, s == 0 ? 0x06B6 : 0x00B6);  // grid lines, headers, zeros; the first is active
+      put16(d, 0);
+      put16(d, 0);
+      put16(d, 64);
+      put16(d, 0);
+      put16(d, 0);
+      put16(d, 0);
+      put32(d, 0);
+      record(out, rtWindow2, d);
+    }
+    record(out, rtEOF);
+  }
+  return sink.flush();
+}
+
+// The workbook globals: sheetOffsets are the stream offsets of the sheets' BOF records.
+// offsetAt: where each sheet's offset goes (set once the globals' size is known).
+QByteArray globals(const QStringList& names, std::vector<int>& offsetAt, const TSharedStrings& sst) {
   QByteArray out;
-  // Workbook globals.
   record(out, rtBOF, bof(0x0005));
   record16(out, rtInterfaceHdr, 0x04B0);
   record16(out, rtMms, 0);
@@ -232,7 +357,7 @@ QByteArray TXlsWriter::workbookStream(const TExportSource& source, const QString
   record16(out, rtDSF, 0);
   {
     QByteArray d;
-    for (int s = 0; s < sheets; ++s) put16(d, quint16(s + 1));
+    for (int s = 0; s < names.size(); ++s) put16(d, quint16(s + 1));
     record(out, rtTabId, d);
   }
   record16(out, rtFnGroupCount, 0x000E);
@@ -274,20 +399,13 @@ QByteArray TXlsWriter::workbookStream(const TExportSource& source, const QString
     record(out, rtStyle, d);
   }
   record16(out, rtUsesElfs, 0);
-  std::vector<int> sheetOffsetAt;
-  const QString base = safeSheetName(sheetName);
-  for (int s = 0; s < sheets; ++s) {
-    QString name = base;
-    if (s > 0) {
-      const QString suffix = QStringLiteral(" (%1)").arg(s + 1);
-      name = base.left(31 - int(suffix.size())) + suffix;
-    }
+  for (int s = 0; s < names.size(); ++s) {
     QByteArray d;
-    put32(d, 0);  // offset of the sheet's BOF, set below
-    put8(d, 0);   // visible
-    put8(d, 0);   // worksheet
-    d.append(shortString(name));
-    sheetOffsetAt.push_back(int(out.size()) + 4);
+    put32(d, 0);
+    put8(d, 0);  // visible
+    put8(d, 0);  // worksheet
+    d.append(shortString(names[s]));
+    offsetAt.push_back(int(out.size()) + 4);
     record(out, rtBoundSheet, d);
   }
   {
@@ -296,103 +414,18 @@ QByteArray TXlsWriter::workbookStream(const TExportSource& source, const QString
     put16(d, 1);
     record(out, rtCountry, d);
   }
-  TSstWriter sst(out, total, strings);
+  TSstWriter(out, sst.total, sst.strings);
   record(out, rtEOF);
-
-  // The sheets.
-  for (int s = 0; s < sheets; ++s) {
-    set32(out, sheetOffsetAt[size_t(s)], quint32(out.size()));
-    const int first = s * kDataRowsPerSheet;
-    const int last = std::min(rows, first + kDataRowsPerSheet);  // exclusive
-    record(out, rtBOF, bof(0x0010));
-    record16(out, rtCalcMode, 1);
-    record16(out, rtCalcCount, 100);
-    record16(out, rtRefMode, 1);
-    record16(out, rtIteration, 0);
-    record16(out, rtDefColWidth, 8);
-    for (int c = 0; c < columns; ++c) {
-      const int px = source.columnWidth(c);
-      if (px <= 0) continue;
-      QByteArray d;
-      put16(d, quint16(c));
-      put16(d, quint16(c));
-      put16(d, quint16(std::min(255 * 256, px * 256 / 7)));
-      put16(d, kCellXF);
-      put16(d, 0);
-      put16(d, 0);
-      record(out, rtColInfo, d);
-    }
-    {
-      QByteArray d;
-      put32(d, 0);
-      put32(d, quint32(columns > 0 ? 1 + last - first : 0));
-      put16(d, 0);
-      put16(d, quint16(columns));
-      put16(d, 0);
-      record(out, rtDimensions, d);
-    }
-    auto cell = [&](int row, int column, const QString& text, quint16 format) {
-      if (text.isEmpty()) return;
-      QByteArray d;
-      put16(d, quint16(row));
-      put16(d, quint16(column));
-      put16(d, format);
-      put32(d, ids.value(text));
-      record(out, rtLabelSST, d);
-    };
-    for (int c = 0; c < columns; ++c) cell(0, c, source.caption(c).left(kMaxCellChars), kHeaderXF);
-    for (int r = first; r < last; ++r)
-      for (int c = 0; c < columns; ++c) cell(1 + r - first, c, cellText(source, r, c), kCellXF);
-    {
-      QByteArray d;
-      put16(d, s == 0 ? 0x06B6 : 0x00B6);  // grid lines, headers, zeros; the first is active
-      put16(d, 0);
-      put16(d, 0);
-      put16(d, 64);
-      put16(d, 0);
-      put16(d, 0);
-      put16(d, 0);
-      put32(d, 0);
-      record(out, rtWindow2, d);
-    }
-    record(out, rtEOF);
-  }
   return out;
 }
 
-QByteArray TXlsWriter::compoundDocument(const QByteArray& streamIn, const QString& streamName) {
-  constexpr quint32 kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSect = 0xFFFFFFFD,
-                    kDifSect = 0xFFFFFFFC, kNoStream = 0xFFFFFFFF;
-  // Streams shorter than 4096 bytes would belong in the mini stream; the workbook is padded
-  // instead (the reader stops at the last EOF record).
-  QByteArray stream = streamIn;
-  if (stream.size() < 4096) stream.append(QByteArray(4096 - stream.size(), '\0'));
-  const quint32 dataSectors = quint32((stream.size() + 511) / 512);
-  stream.append(QByteArray(int(dataSectors * 512 - quint32(stream.size())), '\0'));
+qint64 sectorsOf(qint64 bytes) { return (bytes + kSector - 1) / kSector; }
 
-  // Sectors: stream, one directory sector, FAT sectors, DIFAT sectors.
-  quint32 fatSectors = 0, difatSectors = 0;
-  for (;;) {
-    const quint32 totalSectors = dataSectors + 1 + fatSectors + difatSectors;
-    const quint32 f = (totalSectors + 127) / 128;
-    const quint32 d = f > 109 ? (f - 109 + 126) / 127 : 0;
-    if (f == fatSectors && d == difatSectors) break;
-    fatSectors = f;
-    difatSectors = d;
-  }
-  const quint32 dirSector = dataSectors;
-  const quint32 firstFat = dirSector + 1;
-  const quint32 firstDifat = firstFat + fatSectors;
-
-  std::vector<quint32> fat(size_t(fatSectors) * 128, kFree);
-  for (quint32 i = 0; i < dataSectors; ++i) fat[i] = i + 1 < dataSectors ? i + 1 : kEnd;
-  fat[dirSector] = kEnd;
-  for (quint32 i = 0; i < fatSectors; ++i) fat[firstFat + i] = kFatSect;
-  for (quint32 i = 0; i < difatSectors; ++i) fat[firstDifat + i] = kDifSect;
-
+// The compound document's header: FAT sector count, directory sector, DIFAT.
+QByteArray cfbHeader(quint32 fatSectors, quint32 dirSector, quint32 firstFat, quint32 difatSectors,
+                     quint32 firstDifat) {
+  constexpr quint32 kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE;
   QByteArray out;
-  out.reserve(int(512 * (1 + dataSectors + 1 + fatSectors + difatSectors)));
-  // Header.
   out.append(QByteArray::fromHex("D0CF11E0A1B11AE1"));
   out.append(QByteArray(16, '\0'));
   put16(out, 0x003E);
@@ -411,45 +444,56 @@ QByteArray TXlsWriter::compoundDocument(const QByteArray& streamIn, const QStrin
   put32(out, difatSectors ? firstDifat : kEnd);
   put32(out, difatSectors);
   for (quint32 i = 0; i < 109; ++i) put32(out, i < fatSectors ? firstFat + i : kFree);
-
-  out.append(stream);
-
-  // Directory: the root entry and the one stream.
-  auto entry = [&](const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
-    QByteArray e;
-    const QString n = name.left(31);
-    putChars(e, n.constData(), int(n.size()));
-    e.append(QByteArray(64 - e.size(), '\0'));
-    put16(e, n.isEmpty() ? 0 : quint16((n.size() + 1) * 2));
-    put8(e, type);
-    put8(e, 1);  // black
-    put32(e, kNoStream);
-    put32(e, kNoStream);
-    put32(e, child);
-    e.append(QByteArray(16 + 4 + 8 + 8, '\0'));  // class id, state bits, times
-    put32(e, start);
-    put32(e, size);
-    put32(e, 0);
-    out.append(e);
-  };
-  entry(QStringLiteral("Root Entry"), 5, 1, kEnd, 0);
-  entry(streamName, 2, kNoStream, 0, quint32(stream.size()));
-  entry(QString(), 0, kNoStream, 0, 0);
-  entry(QString(), 0, kNoStream, 0, 0);
-
-  for (quint32 v : fat) put32(out, v);
-  for (quint32 k = 0; k < difatSectors; ++k) {
-    for (quint32 j = 0; j < 127; ++j) {
-      const quint32 fatIndex = 109 + k * 127 + j;
-      put32(out, fatIndex < fatSectors ? firstFat + fatIndex : kFree);
-    }
-    put32(out, k + 1 < difatSectors ? firstDifat + k + 1 : kEnd);
-  }
   return out;
 }
 
-bool TXlsWriter::write(const QString& path, const TExportSource& source, const QString& sheetName,
-                       QString* error) {
+}  // namespace
+
+QString TXlsWriter::safeSheetName(const QString& name) {
+  QString s;
+  for (QChar c : name)
+    s += QStringLiteral("[]:*?/\\").contains(c) || c.unicode() < 0x20 ? QChar('_') : c;
+  s = s.trimmed();
+  while (s.startsWith('\'')) s.remove(0, 1);
+  if (s.isEmpty()) s = QStringLiteral("Sheet1");
+  return s.left(31);
+}
+
+int TXlsWriter::sheetCount(int rows) { return std::max(1, (rows + kDataRowsPerSheet - 1) / kDataRowsPerSheet); }
+
+QStringList TXlsWriter::sheetNames(int rows, const QString& sheetName) {
+  const QString base = safeSheetName(sheetName);
+  QStringList names{base};
+  for (int s = 1; s < sheetCount(rows); ++s) {
+    const QString suffix = QStringLiteral(" (%1)").arg(s + 1);
+    names << base.left(31 - int(suffix.size())) + suffix;
+  }
+  return names;
+}
+
+QString TXlsWriter::splitNotice(int rows, const QString& sheetName) {
+  if (sheetCount(rows) < 2) return {};
+  auto n = [](qint64 v) {
+    QString t = QString::number(v);
+    for (qsizetype i = t.size() - 3; i > 0; i -= 3) t.insert(i, u',');
+    return t;
+  };
+  QString text = QStringLiteral("The grid has %1 rows; an Excel 97-2003 sheet holds %2 rows below its caption row.\r\n"
+                                "The rows will be split over %3 sheets, each starting with the caption row:\r\n")
+                     .arg(n(rows), n(kDataRowsPerSheet))
+                     .arg(sheetCount(rows));
+  const QStringList names = sheetNames(rows, sheetName);
+  for (int s = 0; s < names.size(); ++s) {
+    const qint64 first = qint64(s) * kDataRowsPerSheet + 1;
+    const qint64 last = std::min<qint64>(rows, first + kDataRowsPerSheet - 1);
+    text += QStringLiteral("\r\n\"%1\": rows %2 to %3").arg(names[s], n(first), n(last));
+  }
+  return text + QStringLiteral("\r\n\r\nExport?");
+}
+
+bool TXlsWriter::write(const QString& path, const TExportSource& source, const QString& sheetName, QString* error,
+                       const TExportProgress& progress) {
+  if (error) error->clear();
   if (source.columnCount() > kMaxColumns) {
     if (error)
       *error = QStringLiteral("The grid has %1 columns; an Excel 97-2003 workbook holds at most %2.")
@@ -457,6 +501,119 @@ bool TXlsWriter::write(const QString& path, const TExportSource& source, const Q
                    .arg(kMaxColumns);
     return false;
   }
-  const QByteArray doc = compoundDocument(workbookStream(source, sheetName), QStringLiteral("Workbook"));
-  return WriteFileAtomically(path, doc, error);
+  const int columns = std::min(source.columnCount(), kMaxColumns);
+  const int rows = source.rowCount();
+  const QStringList names = sheetNames(rows, sheetName);
+
+  TAtomicFile file(path);
+  auto failed = [&] {
+    if (!file.finish() && error) *error = file.errorText();
+    else if (error) *error = QStringLiteral("Can't write the file \"%1\"").arg(path);
+    file.cancel();
+    return false;
+  };
+  if (!file.open()) {
+    if (error) *error = file.errorText();
+    return false;
+  }
+  QIODevice& device = file.device();
+
+  // The file: the compound document's header (written last), the sheets' records as the rows
+  // come, then the workbook globals (the shared strings are complete only now), the directory
+  // and the sector tables. The stream's sector chain starts with the globals' sectors and goes
+  // on with the sheets', so nothing written is copied again; the globals are padded to whole
+  // sectors (readers go to each sheet by its offset).
+  if (device.write(QByteArray(kSector, '\0')) != kSector) return failed();
+  TSink sink(device);
+  TSharedStrings sst;
+  std::vector<qint64> sheetStart;
+  bool stopped = false;
+  if (!writeSheets(sink, source, columns, int(names.size()), sst, sheetStart, progress, &stopped)) {
+    if (!stopped) return failed();
+    file.cancel();  // stopped by the user: no file
+    return false;
+  }
+  const qint64 sheetBytes = sink.pos();
+
+  std::vector<int> offsetAt;
+  QByteArray globalsBytes = globals(names, offsetAt, sst);
+  const qint64 globalsPadded = sectorsOf(globalsBytes.size()) * kSector;
+  for (size_t s = 0; s < offsetAt.size(); ++s) set32(globalsBytes, offsetAt[s], quint32(globalsPadded + sheetStart[s]));
+  globalsBytes.append(QByteArray(int(globalsPadded - globalsBytes.size()), '\0'));
+
+  // Streams shorter than 4096 bytes would belong in the mini stream: the workbook is padded
+  // instead (the reader stops at the last EOF record).
+  const qint64 streamSize = std::max<qint64>(globalsPadded + sheetBytes, 4096);
+  const quint32 sheetSectors = quint32(sectorsOf(streamSize - globalsPadded));
+  const quint32 globalSectors = quint32(globalsPadded / kSector);
+  QByteArray& out = sink.buffer();
+  out.append(QByteArray(int(qint64(sheetSectors) * kSector - sheetBytes), '\0'));
+  out.append(globalsBytes);
+  globalsBytes = QByteArray();
+
+  constexpr quint32 kFree = 0xFFFFFFFF, kEnd = 0xFFFFFFFE, kFatSect = 0xFFFFFFFD, kDifSect = 0xFFFFFFFC,
+                    kNoStream = 0xFFFFFFFF;
+  const quint32 dataSectors = sheetSectors + globalSectors;
+  quint32 fatSectors = 0, difatSectors = 0;
+  for (;;) {
+    const quint32 totalSectors = dataSectors + 1 + fatSectors + difatSectors;
+    const quint32 f = (totalSectors + 127) / 128;
+    const quint32 d = f > 109 ? (f - 109 + 126) / 127 : 0;
+    if (f == fatSectors && d == difatSectors) break;
+    fatSectors = f;
+    difatSectors = d;
+  }
+  const quint32 firstGlobal = sheetSectors;
+  const quint32 dirSector = dataSectors;
+  const quint32 firstFat = dirSector + 1;
+  const quint32 firstDifat = firstFat + fatSectors;
+
+  // Directory: the root entry and the one stream.
+  auto entry = [&](const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
+    const qsizetype at = out.size();
+    const QString n = name.left(31);
+    putChars(out, n.constData(), int(n.size()));
+    out.append(QByteArray(64 - int(out.size() - at), '\0'));
+    put16(out, n.isEmpty() ? 0 : quint16((n.size() + 1) * 2));
+    put8(out, type);
+    put8(out, 1);  // black
+    put32(out, kNoStream);
+    put32(out, kNoStream);
+    put32(out, child);
+    out.append(QByteArray(16 + 4 + 8 + 8, '\0'));  // class id, state bits, times
+    put32(out, start);
+    put32(out, size);
+    put32(out, 0);
+  };
+  entry(QStringLiteral("Root Entry"), 5, 1, kEnd, 0);
+  entry(QStringLiteral("Workbook"), 2, kNoStream, firstGlobal, quint32(streamSize));
+  entry(QString(), 0, kNoStream, 0, 0);
+  entry(QString(), 0, kNoStream, 0, 0);
+
+  // The sector table: the globals' chain, then the sheets'.
+  for (quint32 i = 0; i < fatSectors * 128; ++i) {
+    quint32 v = kFree;
+    if (i < sheetSectors) v = i + 1 < sheetSectors ? i + 1 : kEnd;
+    else if (i < dataSectors) v = i + 1 < dataSectors ? i + 1 : 0;
+    else if (i == dirSector) v = kEnd;
+    else if (i < firstDifat) v = kFatSect;
+    else if (i < firstDifat + difatSectors) v = kDifSect;
+    put32(out, v);
+    if (!sink.flushIfFull()) return failed();
+  }
+  for (quint32 k = 0; k < difatSectors; ++k) {
+    for (quint32 j = 0; j < 127; ++j) {
+      const quint32 fatIndex = 109 + k * 127 + j;
+      put32(out, fatIndex < fatSectors ? firstFat + fatIndex : kFree);
+    }
+    put32(out, k + 1 < difatSectors ? firstDifat + k + 1 : kEnd);
+  }
+  if (!sink.flush()) return failed();
+  if (!device.seek(0) || device.write(cfbHeader(fatSectors, dirSector, firstFat, difatSectors, firstDifat)) != kSector)
+    return failed();
+  if (!file.commit()) {
+    if (error) *error = file.errorText();
+    return false;
+  }
+  return true;
 }

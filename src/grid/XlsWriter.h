@@ -1,14 +1,19 @@
 #pragma once
 // TXlsWriter: writes a grid as an Excel 97-2003 workbook (.xls): a BIFF8 "Workbook" stream
-// inside an OLE2 compound document. Every cell is written as its displayed text (shared
-// string table), the first row holds the column captions in bold, columns get the grid's
-// widths. A sheet holds at most 65,536 rows: longer grids continue on further sheets, each
-// starting with the caption row again. The format has at most 256 columns and 32,767
-// characters per cell; a wider grid is refused with a message, a longer text is cut.
+// inside an OLE2 compound document. Every cell is written as its displayed text, the first row
+// holds the column captions in bold, columns get the grid's widths. A sheet holds at most
+// 65,536 rows: longer grids continue on further sheets named "<name> (2)", "<name> (3)" ...,
+// each starting with the caption row again (splitNotice tells the user before). The format
+// has at most 256 columns and 32,767 characters per cell; a wider grid is refused with a
+// message, a longer text is cut.
+//
+// The workbook goes to disk as the rows are read (memory does not grow with the grid): texts
+// met again share one entry of the workbook's string table, up to a bound, past which short
+// texts are written in their cells.
 #include "grid/ExportSource.h"
 
-#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class TXlsWriter {
 public:
@@ -17,14 +22,17 @@ public:
   static constexpr int kMaxCellChars = 32767;
 
   // Writes the file; false with a message in *error when the grid does not fit the format or
-  // the file cannot be written.
+  // the file cannot be written, false with *error empty when progress stopped it. Whatever
+  // stops the export, no file is left under the name (an older one stays as it was).
   static bool write(const QString& path, const TExportSource& source, const QString& sheetName,
-                    QString* error = nullptr);
+                    QString* error = nullptr, const TExportProgress& progress = {});
 
-  // The parts, for tests: the BIFF8 record stream, and the compound document holding a
-  // stream of that name.
-  static QByteArray workbookStream(const TExportSource& source, const QString& sheetName);
-  static QByteArray compoundDocument(const QByteArray& stream, const QString& streamName);
+  // The sheets a grid of `rows` rows takes, and their names.
+  static int sheetCount(int rows);
+  static QStringList sheetNames(int rows, const QString& sheetName);
+  // What the user is told before a grid too long for one sheet is exported (which rows go to
+  // which sheet); empty when one sheet holds it.
+  static QString splitNotice(int rows, const QString& sheetName);
 
   // A sheet name Excel accepts: at most 31 characters, none of []:*?/\ , not empty.
   static QString safeSheetName(const QString& name);

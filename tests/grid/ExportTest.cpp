@@ -1,12 +1,15 @@
 // The exporters of the data window: each file is read back (the workbook by a real .xls
 // reader, the XML by an XML parser).
+#include "support/ScriptedPrompter.h"
 #include "support/XlsReader.h"
 #include "app/AtomicFile.h"
+#include "grid/ExportRun.h"
 #include "grid/RowFilter.h"
 #include "grid/TableExport.h"
 #include "grid/XlsWriter.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -77,7 +80,8 @@ TEST(ExcelExport, ReadsBackAsTextCellsWithBoldCaptions) {
 
 TEST(ExcelExport, LongStringsAndManyRowsSpanRecordsSheetsAndFatSectors) {
   if (!XlsReader::available()) GTEST_SKIP() << "python3-xlrd is not installed";
-  // 70,000 rows: a second sheet; texts of over 8 kB cross CONTINUE records; the workbook is
+  // 70,000 rows: a second sheet, told before; texts of over 8 kB cross CONTINUE records; more
+  // distinct texts than the string table keeps (the rest in their cells); the workbook is
   // larger than 109 FAT sectors can map, so the compound document needs a DIFAT sector.
   std::vector<QStringList> rows;
   rows.reserve(70000);
@@ -86,10 +90,24 @@ TEST(ExcelExport, LongStringsAndManyRowsSpanRecordsSheetsAndFatSectors) {
                     QStringLiteral("unique text number %1").arg(r)});
   rows[5][2] = QString(9000, QChar(0x0416));     // Ж × 9000, longer than one record
   rows[6][2] = QString(20000, 'x') + "end";      // spans three records
+  rows[69000][2] = QString(300, QChar(0x0416));  // too long for a cell's own record
+  rows[69001][1] = rows[3][1];                   // a text met early, again
+  rows[69002][2] = "Ünïcödé past the bound";
   const TListExportSource src({"n", "name", "text"}, rows);
   QTemporaryDir dir;
   const QString path = dir.filePath("big.xls");
-  ASSERT_TRUE(TXlsWriter::write(path, src, "a:b/c?"));
+  ScriptedPrompter prompts;
+  prompts.answer(TAnswer::Ok);
+  QString error;
+  ASSERT_EQ(ExportWithProgress(TExportFormat::Excel, path, src, "a:b/c?", &error), TExportOutcome::Done)
+      << error.toStdString();
+  ASSERT_EQ(prompts.questions().size(), 1u);
+  EXPECT_EQ(prompts.questions().at(0),
+            "The grid has 70,000 rows; an Excel 97-2003 sheet holds 65,535 rows below its caption row.\r\n"
+            "The rows will be split over 2 sheets, each starting with the caption row:\r\n"
+            "\r\n\"a_b_c_\": rows 1 to 65,535\r\n\"a_b_c_ (2)\": rows 65,536 to 70,000\r\n\r\nExport?");
+  EXPECT_EQ(prompts.questionButtons.at(0), TQuestionButtons::OkCancel);
+  EXPECT_GT(prompts.waitPercents.size(), 30);  // the bar moved as the rows went
   EXPECT_GT(QFile(path).size(), 109LL * 128 * 512);
   const XlsBook book = XlsReader::read(path);
   ASSERT_TRUE(book.ok) << book.error.toStdString();
@@ -99,11 +117,35 @@ TEST(ExcelExport, LongStringsAndManyRowsSpanRecordsSheetsAndFatSectors) {
   ASSERT_EQ(book.sheets[0].rows.size(), 65536u);
   ASSERT_EQ(book.sheets[1].rows.size(), 1u + 70000 - 65535);
   EXPECT_EQ(book.sheets[1].rows[0], QStringList({"n", "name", "text"}));
-  EXPECT_EQ(book.sheets[0].rows[6][2], rows[5][2]);
-  EXPECT_EQ(book.sheets[0].rows[7][2], rows[6][2]);
-  EXPECT_EQ(book.sheets[0].rows[65535], rows[65534]);
-  EXPECT_EQ(book.sheets[1].rows[1], rows[65535]);
-  EXPECT_EQ(book.sheets[1].rows.back(), rows.back());
+  EXPECT_EQ(book.sheets[1].boldRows, std::vector<int>({0}));
+  for (size_t s = 0; s < 2; ++s)
+    for (size_t r = 1; r < book.sheets[s].rows.size(); ++r)
+      ASSERT_EQ(book.sheets[s].rows[r], rows[s * 65535 + r - 1]) << s << "," << r;
+  EXPECT_EQ(book.types, std::vector<int>({1}));
+}
+
+TEST(ExcelExport, ACancelledExportLeavesNoFile) {
+  std::vector<QStringList> rows;
+  for (int r = 0; r < 70000; ++r) rows.push_back({QString::number(r), QStringLiteral("v%1").arg(r % 7)});
+  const TListExportSource src({"n", "v"}, rows);
+  QTemporaryDir dir;
+  ScriptedPrompter prompts;
+  QString error;
+  // Called off when told how the rows are split: nothing is written.
+  prompts.answer(TAnswer::Cancel);
+  EXPECT_EQ(ExportWithProgress(TExportFormat::Excel, dir.filePath("t.xls"), src, "t", &error),
+            TExportOutcome::Cancelled);
+  EXPECT_TRUE(prompts.waitPercents.isEmpty());
+  // Cancel in the wait window, for every format: no file, nothing left beside it.
+  for (TExportFormat format : {TExportFormat::Excel, TExportFormat::Text, TExportFormat::Html, TExportFormat::Xml,
+                               TExportFormat::Csv}) {
+    prompts.clear();
+    prompts.answer(TAnswer::Ok);
+    prompts.cancelWaitAtPoll = 3;
+    EXPECT_EQ(ExportWithProgress(format, dir.filePath("t.out"), src, "t", &error), TExportOutcome::Cancelled);
+    EXPECT_EQ(prompts.waitPolls, 3);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+  }
 }
 
 TEST(ExcelExport, EmptyGridAndTooManyColumns) {

@@ -3,6 +3,7 @@
 #include "tree/MainState.h"
 #include "app/Prompt.h"
 #include "app/WindowHost.h"
+#include "grid/ExportRun.h"
 #include "tree/Nodes.h"
 #include "tree/TreeOps.h"
 #include "windows/data/ui/AdminCommands.h"
@@ -53,7 +54,7 @@ void TfrmTable::ExportGrid(TExportFormat format) {
   for (int c : columns) widths << grid_->columnWidth(c);
   const TModelExportSource source(model_, columns, widths);
   QString error;
-  if (!ExportToFile(format, path, source, proposedExportName(), &error))
+  if (ExportWithProgress(format, path, source, proposedExportName(), &error) == TExportOutcome::Failed)
     ShowError(QStringLiteral("ERROR!\r\n\r\n") + error);
 }
 

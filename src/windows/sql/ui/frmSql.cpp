@@ -6,6 +6,7 @@
 #include "db/MyConnection.h"
 #include "app/ui/Icons.h"
 #include "tree/Nodes.h"
+#include "grid/ExportRun.h"
 #include "grid/GridFit.h"
 #include "grid/TableDataModel.h"
 #include "grid/ui/GridActions.h"
@@ -574,7 +575,9 @@ void TfrmSql::Export(TExportFormat format) {
   if (path.isEmpty()) return;
   QString error;
   const QString title = object_.name().isEmpty() ? windowTitle() : object_.name();
-  if (!ExportToFile(format, path, TModelExportSource(*model_, {}, columnWidths()), title, &error)) ShowError(error);
+  if (ExportWithProgress(format, path, TModelExportSource(*model_, {}, columnWidths()), title, &error) ==
+      TExportOutcome::Failed)
+    ShowError(error);
 }
 
 void TfrmSql::acPrintExecute() {
