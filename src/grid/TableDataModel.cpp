@@ -2,6 +2,7 @@
 
 #include "grid/CheckResult.h"
 #include "grid/GridSort.h"
+#include "grid/PreparedFilter.h"
 
 #include <QBrush>
 #include <QColor>
@@ -160,9 +161,30 @@ void TTableDataModel::applyFilter() {
   // nothing rather than rows the user did not ask for.
   for (const TFilterCondition& c : filter_.conditions())
     if (!columns.contains(c.column)) return;
+  // Each condition prepared once for its column; cells are compared from their stored bytes
+  // (numbers as numbers in numeric columns) except where the grid shows another text than the
+  // bytes' (bit values, binary BLOBs).
+  struct TColumnTest {
+    int column;
+    bool bytes;
+    TPreparedCondition condition;
+  };
+  std::vector<TColumnTest> tests;
+  for (const TFilterCondition& c : filter_.conditions()) {
+    const int column = columns.value(c.column);
+    const TMyField& f = query_->field(column);
+    const enum_field_types type = f.type;
+    const bool numeric = f.isInteger() || f.isFloat() || type == MYSQL_TYPE_DECIMAL || type == MYSQL_TYPE_NEWDECIMAL;
+    tests.push_back({column, type != MYSQL_TYPE_BIT && !isBlobColumn(column), TPreparedCondition(c, numeric)});
+  }
   const int rows = query_->rowCount();
   for (int r = 0; r < rows; ++r) {
-    const bool pass = filter_.accepts([&](const QString& name) { return storedText(r, columns.value(name)); });
+    bool pass = true;
+    for (const TColumnTest& t : tests) {
+      pass = t.bytes ? t.condition.matchesUtf8(query_->cellBytes(r, t.column))
+                     : t.condition.matches(storedText(r, t.column));
+      if (!pass) break;
+    }
     if (pass || (pending_ && pending_->source == r)) visible_.push_back(r);
   }
   if (sortColumn_ >= 0) SortRows(visible_, *query_, sortColumn_, sortOrder_ == Qt::DescendingOrder);

@@ -1,4 +1,5 @@
 #include "FilterConditions.h"
+#include "grid/PreparedFilter.h"
 #include "grid/RowFilter.h"
 
 #include <QFile>
@@ -120,4 +121,40 @@ TEST(RowFilter, OperatorNames) {
   }
   TFilterOp x;
   EXPECT_FALSE(FilterOpFromName("like", &x));
+}
+
+TEST(PreparedCondition, AnswersAsTheConditionOnEveryKindOfCell) {
+  // Every operator and operand against cells of every kind, given as stored bytes (a null
+  // view is NULL): the prepared condition answers as the plain one does on the cell's text.
+  const QStringList operands = {"abc", "ABC", "1.5", "1.50", "10", "-1", "0042", "42", "", " 7 ", "1e3",
+                                "2024-01-31", "2024-01-31 23:00:00", "Ün", "straße", "ß", "\u212A", "k",
+                                "nan", "inf", "+5", "x\uFFFDy", "a b"};
+  std::vector<QByteArray> cells = {QByteArray(),  // NULL
+                                   "", " ", "abc", "ABC", "xxaBcxx", "1.5", "1.50", "10", "3", "-1.0", "0042",
+                                   "42", "42.0", " 7", "7 ", "1000", "1e3", "2024-01-31", "2024-01-31 23:00:00",
+                                   "2024-02-01", "Ünïcödé", "STRASSE", "straße", "K", "k", "\xE2\x84\xAA",
+                                   "nan", "inf", "+5", "5", "\xC2\xA0" "5", "x\xFF" "y", "x\xEF\xBF\xBDy",
+                                   "a b", "a\tb"};
+  const TFilterOp ops[] = {TFilterOp::Equals,  TFilterOp::NotEquals,      TFilterOp::Contains,
+                           TFilterOp::NotContains, TFilterOp::BeginsWith, TFilterOp::Greater,
+                           TFilterOp::GreaterOrEqual, TFilterOp::Less,    TFilterOp::LessOrEqual,
+                           TFilterOp::IsEmpty, TFilterOp::IsNotEmpty};
+  auto check = [&](const TFilterCondition& c, bool numericColumn) {
+    const TPreparedCondition p(c, numericColumn);
+    for (const QByteArray& cell : cells) {
+      const QString text = QString::fromUtf8(cell);
+      const QByteArrayView view = cell.isNull() ? QByteArrayView() : QByteArrayView(cell);
+      EXPECT_EQ(p.matchesUtf8(view), c.matches(text))
+          << c.text().toStdString() << " on \"" << cell.toStdString() << "\" (numeric column " << numericColumn << ")";
+      EXPECT_EQ(p.matches(text), c.matches(text));
+    }
+  };
+  for (TFilterOp op : ops)
+    for (const QString& v : operands)
+      for (bool numeric : {false, true}) check(cond("x", op, v), numeric);
+  for (bool numeric : {false, true}) {
+    check(cond("x", TFilterOp::InList, {}, {"abc", "1.5", ""}), numeric);
+    check(cond("x", TFilterOp::InList, {}, {"42", "x\uFFFDy"}), numeric);
+    check(cond("x", TFilterOp::InList, {}, {}), numeric);
+  }
 }
