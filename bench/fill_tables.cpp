@@ -1,15 +1,17 @@
 // Filling a tables folder of a big database: the tree's own fill (show tables, one combined
-// count statement, the table items, the "Init tables..." progress window repainted after each
-// step) against the command-line client reading the table names and row estimates from
-// information_schema, and against the client sending the fill's combined count statement on
+// count statement, the table items, the "Init tables..." progress window repainted as the bar
+// advances) against the command-line client sending the fill's combined count statement on
 // its own (the server's share of the fill: it counts every row of every table).
 //
 //   bench_fill_tables <server.env> [tables]
 //
 // server.env is the file scripts/testdb.sh writes. The database bench_tree is created with
 // the given number of InnoDB tables (default 5,000; table i holds i % 5 rows) when it is
-// missing or has another number of tables. Each side runs three times; the best wall time of
-// each is printed with their ratio, and the number of statements the fill sent.
+// missing or has another number of tables. The fill and the client sending the fill's combined
+// count statement alternate, each in a process of its own, a warm-up pair and five measured
+// pairs; printed: the median, min and max of the pair ratios, each side's median time and
+// peak memory, and the number of statements the fill sent.
+#include "BenchRun.h"
 #include "BenchServer.h"
 
 #include "tree/MainState.h"
@@ -26,7 +28,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
+#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <algorithm>
@@ -103,23 +105,6 @@ FillRun fillOnce(const TBenchServer& s) {
   return r;
 }
 
-// The client running one statement (wall time, start-up and connect included).
-double clientOnce(const TBenchServer& s, const QString& sql) {
-  QProcess p;
-  p.setStandardOutputFile(QProcess::nullDevice());
-  QElapsedTimer t;
-  t.start();
-  p.start(QStringLiteral("mariadb"), {"--no-defaults", "--batch", "-h" + s.host, "-P" + QString::number(s.port),
-                                      "-u" + s.user, "-p" + s.password, QString::fromLatin1(kDatabase)});
-  p.write(sql.toUtf8());
-  p.closeWriteChannel();
-  if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-    std::fprintf(stderr, "the client failed: %s\n", p.readAllStandardError().constData());
-    std::exit(1);
-  }
-  return t.nsecsElapsed() / 1e9;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,45 +116,58 @@ int main(int argc, char** argv) {
     return 2;
   }
   const TBenchServer s = ReadBenchServer(QString::fromLocal8Bit(argv[1]));
-  const int tables = argc >= 3 ? std::atoi(argv[2]) : 5000;
+  const bool child = argc >= 4 && QByteArray(argv[2]) == "--child";
+  const int tables = child ? std::atoi(argv[3]) : argc >= 3 ? std::atoi(argv[2]) : 5000;
+  if (child) {
+    TMySQLMonitor::instance().setActive(true);
+    // The real progress window, repainted as the bar advances.
+    TDialogPrompter dialogs;
+    if (qEnvironmentVariableIsEmpty("BENCH_NO_WINDOW")) setPrompter(&dialogs);
+    Settings().HideInactive = 0;
+    const FillRun r = fillOnce(s);
+    setPrompter(nullptr);
+    std::printf("%.6f %d %d\n", r.seconds, r.items, r.statements);
+    return r.items == tables ? 0 : 1;
+  }
   try {
     ensureTables(s, tables);
   } catch (const EMyError& e) {
     std::fprintf(stderr, "cannot prepare the database: %s\n", e.what());
     return 1;
   }
-  TMySQLMonitor::instance().setActive(true);
-  // The real progress window, repainted after every row.
-  TDialogPrompter dialogs;
-  if (qEnvironmentVariableIsEmpty("BENCH_NO_WINDOW")) setPrompter(&dialogs);
-  Settings().HideInactive = 0;
-
-  const QString schemaSql =
-      QStringLiteral("select table_name, table_rows from information_schema.tables where table_schema='%1'")
-          .arg(kDatabase);
   QStringList names;
   for (int i = 1; i <= tables; ++i) names << QStringLiteral("t%1").arg(i, 5, 10, QLatin1Char('0'));
-  const QString combinedSql = CombinedCountSql(kDatabase, names, nullptr);
-
-  double bestFill = 1e9, bestClient = 1e9, bestCombined = 1e9;
-  FillRun last;
-  for (int i = 0; i < 3; ++i) {
-    const double client = clientOnce(s, schemaSql);
-    const double combined = clientOnce(s, combinedSql);
-    last = fillOnce(s);
-    std::printf("run %d: fill %.3f s (%d items, %d statements), client information_schema %.3f s, "
-                "client combined count %.3f s\n",
-                i + 1, last.seconds, last.items, last.statements, client, combined);
-    bestFill = std::min(bestFill, last.seconds);
-    bestClient = std::min(bestClient, client);
-    bestCombined = std::min(bestCombined, combined);
+  QTemporaryDir work;
+  const QByteArray sqlPath = QFile::encodeName(work.filePath(QStringLiteral("count.sql")));
+  {
+    QFile f(QString::fromLocal8Bit(sqlPath));
+    if (!f.open(QIODevice::WriteOnly)) return 1;
+    f.write(CombinedCountSql(kDatabase, names, nullptr).toUtf8() + ";\n");
   }
-  setPrompter(nullptr);
-  std::printf("tables: %d\n", tables);
-  std::printf("tree fill: %.3f s (statements sent: %d)\n", bestFill, last.statements);
-  std::printf("mariadb, information_schema names and row estimates: %.3f s\n", bestClient);
-  std::printf("mariadb, the fill's combined count statement alone: %.3f s\n", bestCombined);
-  std::printf("time ratio %.2f against information_schema, %.2f against the combined statement\n",
-              bestFill / bestClient, bestFill / bestCombined);
-  return last.items == tables ? 0 : 1;
+  const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
+  const QByteArray outPath = QFile::encodeName(work.filePath(QStringLiteral("fill.txt")));
+  const std::vector<QByteArray> client = {"mariadb", "--no-defaults", "--batch", "-h" + s.host.toUtf8(),
+                                          "-P" + QByteArray::number(s.port), "-u" + s.user.toUtf8(),
+                                          "-p" + s.password.toUtf8(), kDatabase};
+  int statements = 0;
+  // The fill's time is its own clock from the fill's start to the view updated (the process
+  // also starts Qt, connects and opens the database).
+  const TBenchSide fill{QStringLiteral("tree fill"), [&] {
+                          TBenchRun r = SpawnBench({self, argv[1], "--child", QByteArray::number(tables)}, {}, outPath);
+                          QFile f(QString::fromLocal8Bit(outPath));
+                          if (f.open(QIODevice::ReadOnly)) {
+                            const QList<QByteArray> parts = f.readAll().trimmed().split(' ');
+                            r.seconds = parts.value(0).toDouble();
+                            statements = parts.value(2).toInt();
+                          }
+                          return r;
+                        }};
+  const TBenchSide anchor{QStringLiteral("mariadb < the combined count statement"),
+                          [&] { return SpawnBench(client, sqlPath); }};
+  std::printf("%d tables, load average %s\n", tables, qPrintable(BenchLoad()));
+  const TBenchPairs p = RunBenchPairs(fill, anchor, 5);
+  if (p.failed) return 1;
+  std::printf("statements the fill sent: %d\n", statements);
+  PrintBenchPairs(p, fill.name, anchor.name, 1.2);
+  return 0;
 }
