@@ -100,6 +100,7 @@ void TDialogPrompter::message(const QString& text, TMsgKind kind) {
   if (kind == TMsgKind::Warning) icon = QMessageBox::Warning;
   if (kind == TMsgKind::Error) icon = QMessageBox::Critical;
   QMessageBox box(icon, messageTitle(), text, QMessageBox::Ok, parentWidget());
+  box.setTextFormat(Qt::PlainText);  // server messages quote SQL, whose "<P>" is no markup
   box.exec();
 }
 
@@ -114,6 +115,7 @@ std::unique_ptr<QMessageBox> TDialogPrompter::questionBox(const QString& text, T
     shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
   }
   auto box = std::make_unique<QMessageBox>(QMessageBox::Question, messageTitle(), text, shown, parent);
+  box->setTextFormat(Qt::PlainText);
   // The program's questions guard destructive steps (drops, overwrites, kills): Enter alone
   // never says Yes to one.
   box->setDefaultButton(safe);

@@ -79,6 +79,7 @@ TTreeItem* NewReport(TMainState& state, TTreeItem* reportsItem) {
   }
   folder->InitDone = false;
   FillReports(state, reportsItem);
+  state.tree().expand(reportsItem);  // the new report in sight
   for (int i = 0; i < reportsItem->childCount(); ++i)
     if (auto* report = reportsItem->child(i)->as<TReportNode>(); report && report->Name == name)
       return reportsItem->child(i);

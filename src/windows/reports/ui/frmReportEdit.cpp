@@ -31,6 +31,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kCantSave = QStringLiteral("Can't save report!");
@@ -157,7 +159,7 @@ TfrmReportEdit::TfrmReportEdit(TTreeItem* reportItem, QWidget* parent) : TObject
   memoSql->document()->setModified(false);
   memoSqlAfter->document()->setModified(false);
   pages->setCurrentWidget(tsSql);
-  resize(720, 520);
+  resize(sizeHint());
 }
 
 TfrmReportEdit::~TfrmReportEdit() {
@@ -268,6 +270,7 @@ QWidget* TfrmReportEdit::createDataPage() {
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);  // the rows are only looked at
   grid->verticalHeader()->setDefaultSectionSize(20);
   grid->verticalHeader()->setVisible(false);
+  grid->horizontalHeader()->setResizeContentsPrecision(100);  // widths from the first rows
   gridFooter = new QLabel(page);
   gridFooter->setObjectName(QStringLiteral("gridFooter"));
   btnDesign = button(acDesignReport, QStringLiteral("btnDesign"));
@@ -424,8 +427,10 @@ void TfrmReportEdit::acRunSqlExecute() {
     grid->setUpdatesEnabled(false);
     result_->setQuery(query_.get());
     result_->refresh();
+    // Columns as wide as their caption or their first rows' texts, up to a limit.
     const QList<int> widths = BestFitWidths(result_->captions());
-    for (int c = 0; c < widths.size(); ++c) grid->setColumnWidth(c, widths[c]);
+    grid->resizeColumnsToContents();
+    for (int c = 0; c < widths.size(); ++c) grid->setColumnWidth(c, std::clamp(grid->columnWidth(c), widths[c], 320));
     grid->setUpdatesEnabled(true);
     gridFooter->setText(QStringLiteral("Records: %1").arg(result_->recordCount()));
     after.run();

@@ -38,6 +38,7 @@ public:
   ~TfrmReportEdit() override;
 
   TReportNode* report() const;
+  QSize sizeHint() const override { return {780, 580}; }
   TReportParamsModel& params() { return *params_; }
   TTableDataModel& result() { return *result_; }
 
