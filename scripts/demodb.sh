@@ -86,11 +86,13 @@ case "${1:-}" in
     if [ "$fresh" = 1 ]; then
       set_root_password "$DEMO_DIR/mariadb.sock" "$password" \
         || fail "Could not set the demo server's root password" "$DEMO_DIR/error.log"
-      mariadb --no-defaults -uroot -p"$password" -h127.0.0.1 -P"$port" <scripts/demo/shop.sql \
+      write_client_options "$DEMO_DIR/client.cnf" "$port" "$password"
+      mariadb --defaults-file="$DEMO_DIR/client.cnf" <scripts/demo/shop.sql \
         || fail "Could not load the demo database (scripts/demo/shop.sql)"
       trap - EXIT
     fi
-    printf 'TRELLISA_DEMO_PORT=%s\n' "$port" >"$DEMO_DIR/server.env"
+    (umask 077; printf 'TRELLISA_DEMO_PORT=%s\n' "$port" >"$DEMO_DIR/server.env")
+    chmod 600 "$DEMO_DIR/server.env"
     echo "Demo server running on 127.0.0.1:$port (data in $DEMO_DIR/data)"
     ;;
   stop)

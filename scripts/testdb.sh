@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Starts or stops a throwaway MariaDB server on 127.0.0.1, on a free port, with its data in
-# the given folder. The server's address is written to <folder>/server.env:
-#   TRELLISA_TEST_HOST, TRELLISA_TEST_PORT, TRELLISA_TEST_USER, TRELLISA_TEST_PASSWORD
+# the given folder. The server's address is written to <folder>/server.env (mode 600):
+#   TRELLISA_TEST_HOST, TRELLISA_TEST_PORT, TRELLISA_TEST_USER, TRELLISA_TEST_PASSWORD,
+#   TRELLISA_TEST_SOCKET, TRELLISA_TEST_TLS_DIR
+# The server offers TLS with a certificate for the host name "localhost" only, issued by a
+# throwaway CA; <folder>/tls holds ca.pem, the key and certificate of a client (client.pem,
+# client.key, issued by the same CA) and a CA that issued none of them (other-ca.pem).
 #
 #   scripts/testdb.sh start <folder> [sql-file ...]   start (the files are loaded after start)
 #   scripts/testdb.sh stop <folder>                   stop and remove the folder's data
@@ -29,6 +33,27 @@ stop_server() {
   fi
 }
 
+# make_certificates <folder>: the throwaway CA, server and client certificates (EC keys: quick).
+make_certificates() {
+  local t=$1
+  rm -rf "$t"
+  mkdir -p "$t"
+  (
+    cd "$t"
+    umask 077
+    new_key() { openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "$@" 2>/dev/null; }
+    new_key -x509 -days 7 -keyout ca.key -out ca.pem -subj "/CN=Trellisa test CA"
+    new_key -x509 -days 7 -keyout other-ca.key -out other-ca.pem -subj "/CN=Trellisa other CA"
+    new_key -keyout server.key -out server.csr -subj "/CN=localhost"
+    printf 'subjectAltName=DNS:localhost\n' >server.ext
+    openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 7 \
+      -extfile server.ext -out server.pem 2>/dev/null
+    new_key -keyout client.key -out client.csr -subj "/CN=trellisa-client"
+    openssl x509 -req -in client.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 7 -out client.pem 2>/dev/null
+    chmod 644 ca.pem other-ca.pem server.pem client.pem
+  )
+}
+
 free_port() {
   local p
   for _ in $(seq 1 200); do
@@ -50,6 +75,7 @@ case "$cmd" in
     mariadb-install-db --no-defaults --datadir="$dir/data" "${user_opt[@]}" \
       --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 \
       || { cat "$dir/install.log" >&2; exit 1; }
+    make_certificates "$dir/tls"
     port=$(free_port)
     "$MARIADBD" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --port="$port" \
       --bind-address=127.0.0.1 --socket="$dir/mariadb.sock" --pid-file="$dir/mariadb.pid" \
@@ -57,23 +83,28 @@ case "$cmd" in
       --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
       --innodb-buffer-pool-size=128M --innodb-log-file-size=64M \
       --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --sync-binlog=0 \
-      --max-connections=500 --max-allowed-packet=64M --skip-name-resolve >/dev/null 2>&1 &
+      --max-connections=500 --max-allowed-packet=64M --skip-name-resolve \
+      --ssl-ca="$dir/tls/ca.pem" --ssl-cert="$dir/tls/server.pem" --ssl-key="$dir/tls/server.key" >/dev/null 2>&1 &
     set_root_password "$dir/mariadb.sock" "$PASSWORD" || { cat "$dir/error.log" >&2; exit 1; }
+    write_client_options "$dir/client.cnf" "$port" "$PASSWORD"
     for f in "$@"; do
-      mariadb --no-defaults -uroot -p"$PASSWORD" -h127.0.0.1 -P"$port" <"$f"
+      mariadb --defaults-file="$dir/client.cnf" <"$f"
     done
+    (umask 077; : >"$dir/server.env")
+    chmod 600 "$dir/server.env"
     cat >"$dir/server.env" <<ENV
 TRELLISA_TEST_HOST=127.0.0.1
 TRELLISA_TEST_PORT=$port
 TRELLISA_TEST_USER=root
 TRELLISA_TEST_PASSWORD=$PASSWORD
 TRELLISA_TEST_SOCKET=$dir/mariadb.sock
+TRELLISA_TEST_TLS_DIR=$dir/tls
 ENV
     echo "MariaDB running on 127.0.0.1:$port (data in $dir/data)"
     ;;
   stop)
     stop_server
-    rm -rf "$dir/data" "$dir/mariadb.sock" "$dir/server.env"
+    rm -rf "$dir/data" "$dir/mariadb.sock" "$dir/server.env" "$dir/client.cnf" "$dir/tls"
     ;;
   *)
     echo "usage: $0 start|stop <folder> [sql-file ...]" >&2

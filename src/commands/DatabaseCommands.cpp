@@ -113,12 +113,7 @@ bool IsSystemDatabase(const QString& name) {
 void ReopenTmpConn(TMainState& state, const TServerNode& server) {
   TMyConnection& conn = state.tmpConn();
   conn.setConnected(false);
-  conn.setServer(server.HostIP);
-  conn.setDatabase(QString());
-  conn.setPort(PortFromText(server.HostPort));
-  conn.setUsername(server.HostUser);
-  conn.setPassword(server.HostPass);
-  conn.setCompress(server.Compresion);
+  PointAtServer(conn, server, QString());
   conn.setConnected(true);
 }
 

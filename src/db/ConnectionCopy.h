@@ -5,15 +5,11 @@
 
 #include "db/MyConnection.h"
 
-// Server, port, user, password and compression of `like`; its default database too when
-// `withDatabase` is set.
+// Server, port, user, password, compression and link settings (socket, TLS) of `like`; its
+// default database too when `withDatabase` is set.
 inline std::unique_ptr<TMyConnection> CopyConnection(const TMyConnection& like, bool withDatabase = true) {
   auto c = std::make_unique<TMyConnection>();
-  c->setServer(like.server());
-  c->setPort(like.port());
-  c->setUsername(like.username());
-  c->setPassword(like.password());
+  c->copyLogin(like);
   if (withDatabase) c->setDatabase(like.database());
-  c->setCompress(like.compress());
   return c;
 }

@@ -7,17 +7,20 @@
 
 #include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 
 #include <QtGlobal>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QSet>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <poll.h>
 #include <sys/socket.h>
@@ -60,6 +63,11 @@ const char* const TMyConnection::kQueryTimedOut =
     "The server gave no answer within %1 seconds (the QueryTimeout option): the statement was stopped.";
 const char* const TMyConnection::kClosedWhileRunning =
     "The connection was closed while the statement ran; the statement was stopped.";
+const char* const TMyConnection::kLoginMethodRefused =
+    "The server asked for a login method that would send the password in clear; allowed only over a verified "
+    "encrypted connection.";
+const char* const TMyConnection::kEncryptionRequired =
+    "The server requires an encrypted connection: set TLS to Required or higher in Properties.";
 
 // The non-blocking call a statement is suspended in.
 struct TMyConnection::TPending {
@@ -130,6 +138,7 @@ TMyConnection::~TMyConnection() {
 }
 
 QString TMyConnection::describe() const {
+  if (link_.socket) return username_ + QStringLiteral("@localhost:") + link_.effectiveSocketPath();
   return username_ + u'@' + (server_.isEmpty() ? QStringLiteral("localhost") : server_) + u':' +
          QString::number(port_);
 }
@@ -154,8 +163,7 @@ void TMyConnection::setConnected(bool on) {
   else close(true);
 }
 
-void TMyConnection::open() {
-  if (mysql_) return;
+MYSQL* TMyConnection::prepareHandle() const {
   MYSQL* m = mysql_init(nullptr);
   if (!m) throw EMyError(QStringLiteral("Out of memory while preparing a connection"));
   const unsigned int timeout = kConnectTimeoutSeconds;
@@ -163,8 +171,8 @@ void TMyConnection::open() {
   const my_bool reconnect = 0;
   mysql_options(m, MYSQL_OPT_RECONNECT, &reconnect);
   mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-  // Always the registered address and port, also for "localhost" (no local socket).
-  const unsigned int protocol = MYSQL_PROTOCOL_TCP;
+  // The registered address and port, also for "localhost"; the socket only when the link says so.
+  const unsigned int protocol = link_.socket ? MYSQL_PROTOCOL_SOCKET : MYSQL_PROTOCOL_TCP;
   mysql_options(m, MYSQL_OPT_PROTOCOL, &protocol);
   if (compress_) mysql_options(m, MYSQL_OPT_COMPRESS, nullptr);
   // Statements wait on the socket with the event loop running (drive/waitFor).
@@ -172,30 +180,152 @@ void TMyConnection::open() {
   const unsigned int readWrite = kReadWriteTimeoutSeconds;
   mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &readWrite);
   mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &readWrite);
+  const QByteArray methods = AllowedLoginMethods(link_).join(u',').toLatin1();
+  mysql_options(m, MARIADB_OPT_RESTRICTED_AUTH, methods.constData());
 
+  if (!link_.socket && link_.tls != TTlsMode::Off) {
+    const my_bool on = 1;
+    // Asking for TLS (ENFORCE sets the library's "use TLS"): the library falls back to a plain
+    // connection when the server offers none, so open() checks the result where TLS is a must.
+    mysql_options(m, MYSQL_OPT_SSL_ENFORCE, &on);
+    // The CA file is given only where the chain is to be checked: the library checks it
+    // whenever it has one.
+    if (link_.tls >= TTlsMode::VerifyCa && !link_.caFile.isEmpty())
+      mysql_options(m, MYSQL_OPT_SSL_CA, QFile::encodeName(link_.caFile).constData());
+    if (link_.tls == TTlsMode::VerifyIdentity) mysql_options(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+    if (!link_.certFile.isEmpty()) mysql_options(m, MYSQL_OPT_SSL_CERT, QFile::encodeName(link_.certFile).constData());
+    if (!link_.keyFile.isEmpty()) mysql_options(m, MYSQL_OPT_SSL_KEY, QFile::encodeName(link_.keyFile).constData());
+  }
+  return m;
+}
+
+namespace {
+
+// Connects the prepared handle to the settings' server; false on failure.
+bool RealConnect(MYSQL* m, const QString& server, int port, const TLinkSettings& link, const QString& user,
+                 const QString& password, const QString& database) {
+  const QByteArray host = link.socket ? QByteArray("localhost") : utf8OrNull(server), user8 = user.toUtf8(),
+                   pass = password.toUtf8(), db = utf8OrNull(database),
+                   socket = link.socket ? QFile::encodeName(link.effectiveSocketPath()) : QByteArray();
+  return mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), user8.constData(), pass.constData(),
+                            db.isEmpty() ? nullptr : db.constData(), link.socket ? 0u : static_cast<unsigned>(port),
+                            socket.isEmpty() ? nullptr : socket.constData(),
+                            CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS) != nullptr;
+}
+
+// The library's text after its "TLS/SSL error: " prefix.
+QString TlsReason(const QString& message) {
+  static const QString prefix = QStringLiteral("TLS/SSL error: ");
+  return message.startsWith(prefix) ? message.mid(prefix.size()) : message;
+}
+
+}  // namespace
+
+bool TMyConnection::encryptedLoginWorks() const {
+  TMyConnection probe;
+  probe.copyLogin(*this);
+  TLinkSettings link = link_;
+  link.tls = TTlsMode::Required;
+  probe.setLink(link);
+  MYSQL* m = probe.prepareHandle();
+  const bool ok = RealConnect(m, server_, port_, link, username_, password_, QString()) && mysql_get_ssl_cipher(m);
+  mysql_close(m);
+  return ok;
+}
+
+QString TMyConnection::connectFailure(MYSQL* m, int code) const {
+  QString message = QString::fromUtf8(mysql_error(m));
+  const QString where = link_.socket ? link_.effectiveSocketPath() : server_;
+  if (message.isEmpty()) message = QStringLiteral("Can't connect to server on '%1'").arg(where);
+  if (code == CR_PLUGIN_NOT_ALLOWED) return QString::fromLatin1(kLoginMethodRefused);
+  if (code == CR_SSL_CONNECTION_ERROR) {
+    if (link_.verified())
+      return QStringLiteral("The certificate of the server '%1' could not be verified (TLS mode %2): %3")
+          .arg(server_, TlsModeCaption(link_.tls), TlsReason(message));
+    return QStringLiteral("The encrypted connection to '%1' failed: %2").arg(server_, TlsReason(message));
+  }
+  if (code == ER_ACCESS_DENIED_ERROR && !link_.socket && link_.tls == TTlsMode::Off) {
+    // A server that lets this account in only over TLS says no more than "Access denied":
+    // when it offers TLS, one encrypted attempt tells the two apart.
+    unsigned long capabilities = 0;
+    if (mariadb_get_infov(m, MARIADB_CONNECTION_SERVER_CAPABILITIES, &capabilities) == 0 &&
+        (capabilities & CLIENT_SSL) && encryptedLoginWorks())
+      return QString::fromLatin1(kEncryptionRequired);
+  }
+  // The library's number after a failed connect is not the system's reason (a refused
+  // connection reads "(115)"): the reason is found by trying the address once more.
+  if (!link_.socket && (code == CR_CONNECTION_ERROR || code == CR_CONN_HOST_ERROR || code == CR_UNKNOWN_HOST))
+    message = WithSystemReason(message, TcpConnectFailure(server_, port_, kConnectTimeoutSeconds));
+  return message;
+}
+
+void TMyConnection::open() {
+  if (mysql_) return;
+  const QString filesProblem = LinkFilesProblem(link_);
+  if (!filesProblem.isEmpty()) {
+    TMySQLMonitor::instance().error(filesProblem);
+    throw EMyError(filesProblem);
+  }
+  MYSQL* m = prepareHandle();
   TMySQLMonitor::instance().connectEvent(QStringLiteral("Connect: ") + describe());
-  const QByteArray host = utf8OrNull(server_), user = username_.toUtf8(),
-                   pass = password_.toUtf8(), db = utf8OrNull(database_);
-  if (!mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), user.constData(),
-                          pass.constData(), db.isEmpty() ? nullptr : db.constData(),
-                          static_cast<unsigned>(port_), nullptr,
-                          CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
+  if (!RealConnect(m, server_, port_, link_, username_, password_, database_)) {
     const int code = static_cast<int>(mysql_errno(m));
-    QString message = QString::fromUtf8(mysql_error(m));
-    if (message.isEmpty()) message = QStringLiteral("Can't connect to server on '%1'").arg(server_);
-    // The library's number after a failed TCP connect is not the system's reason (a refused
-    // connection reads "(115)"): the reason is found by trying the address once more.
-    if (code == CR_CONNECTION_ERROR || code == CR_CONN_HOST_ERROR || code == CR_UNKNOWN_HOST)
-      message = WithSystemReason(message, TcpConnectFailure(server_, port_, kConnectTimeoutSeconds));
+    const QString message = connectFailure(m, code);
     mysql_close(m);
     TMySQLMonitor::instance().error(message);
     throw EMyError(message, code);
+  }
+  if (link_.enforced() && !mysql_get_ssl_cipher(m)) {
+    // The library connects without TLS when the server offers none.
+    mysql_close(m);
+    const QString message = QStringLiteral("The server '%1' does not offer an encrypted connection, and the TLS "
+                                           "mode %2 requires one.").arg(server_, TlsModeCaption(link_.tls));
+    TMySQLMonitor::instance().error(message);
+    throw EMyError(message, CR_SSL_CONNECTION_ERROR);
+  }
+  if (mysql_get_ssl_cipher(m)) {
+    // The library reads TLS records without blocking only from a non-blocking socket; a
+    // plain connection's reads never block anyway. Its blocking calls wait on the socket
+    // themselves.
+    const my_socket fd = mysql_get_socket(m);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   }
   mysql_ = m;
   rowsAffected_ = 0;
   lastInsertId_ = 0;
   noteServerStatus();
   emit connectedChanged(true);
+}
+
+void TMyConnection::copyLogin(const TMyConnection& like) {
+  server_ = like.server_;
+  port_ = like.port_;
+  username_ = like.username_;
+  password_ = like.password_;
+  compress_ = like.compress_;
+  link_ = like.link_;
+}
+
+QString TMyConnection::tlsCipher() const {
+  const char* cipher = mysql_ ? mysql_get_ssl_cipher(mysql_) : nullptr;
+  return cipher ? QString::fromLatin1(cipher) : QString();
+}
+
+QString TMyConnection::tlsVersion() const {
+  if (!mysql_ || !mysql_get_ssl_cipher(mysql_)) return {};
+  const char* version = nullptr;
+  if (mariadb_get_infov(mysql_, MARIADB_CONNECTION_TLS_VERSION, &version) != 0 || !version) return {};
+  return QString::fromLatin1(version);
+}
+
+QString TMyConnection::transportText() const {
+  if (!mysql_) return {};
+  if (link_.socket) return QStringLiteral("Unix socket");
+  const QString cipher = tlsCipher();
+  if (cipher.isEmpty()) return QStringLiteral("Not encrypted");
+  const QString version = tlsVersion();
+  return QStringLiteral("Encrypted (%1)").arg(version.isEmpty() ? cipher : version + QStringLiteral(", ") + cipher);
 }
 
 void TMyConnection::close(bool report) {
@@ -436,11 +566,7 @@ void TMyConnection::KillQuery() {
     }
   } reset{self};
   TMyConnection killer;
-  killer.setServer(server_);
-  killer.setPort(port_);
-  killer.setUsername(username_);
-  killer.setPassword(password_);
-  killer.setCompress(compress_);
+  killer.copyLogin(*this);
   killer.setCaption(caption());
   killer.ExecSQL(QStringLiteral("KILL QUERY ") + QString::number(id));
 }

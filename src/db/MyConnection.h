@@ -16,7 +16,9 @@
 //   c.setConnected(true);            // throws EMyError with the server's/system's message
 //   c.ExecSQL("drop table t");       // opens a closed connection first
 //
-// The connection uses TCP to Server:Port (also for "localhost"), utf8mb4, a connect timeout
+// The connection uses TCP to Server:Port (also for "localhost") or, when the link settings say
+// so, the Unix socket (LinkSettings.h: TLS mode, certificate files, login methods), utf8mb4, a
+// connect timeout
 // of a few seconds (an unreachable host fails quickly), no automatic reconnect, and reports
 // matched rather than changed rows for UPDATE (an UPDATE that finds its row but changes
 // nothing counts 1). When the server goes away the connection closes itself: connected()
@@ -29,6 +31,12 @@
 // transaction open is not replaced: the statement fails, as the transaction is gone.
 //
 // A failed connect names the system's reason ("Connection refused"), not the library's number.
+// Connect failures of the link settings have messages of their own: a file that cannot be read
+// (named), a certificate that fails verification (with the library's reason), a login method
+// that the settings do not allow (kLoginMethodRefused), an unencrypted connection refused by a
+// server that requires encryption (kEncryptionRequired: found by trying once more encrypted
+// after "Access denied" when the TLS mode is Off and the server offers TLS), and a server that
+// does not offer encryption while the mode requires it.
 // Waiting without freezing: a statement is sent and its result read with the client library's
 // non-blocking calls. While the server works, the calling code waits as before (the call
 // returns when the result is there), but the event loop runs underneath: windows repaint and
@@ -49,6 +57,7 @@
 // and fails with kQueryTimedOut. Read and write timeouts of an hour are only the last guard
 // against a server that vanished without the network telling.
 // Every statement, connect, disconnect and error passes through TMySQLMonitor.
+#include "db/LinkSettings.h"
 #include "db/MyError.h"
 
 #include <QElapsedTimer>
@@ -78,6 +87,9 @@ public:
   // Messages of the statement waits ("%1" is the timeout in seconds).
   static const char* const kQueryTimedOut;
   static const char* const kClosedWhileRunning;
+  // Connect failures of the link settings (see above).
+  static const char* const kLoginMethodRefused;
+  static const char* const kEncryptionRequired;
 
   explicit TMyConnection(QObject* parent = nullptr);
   ~TMyConnection() override;
@@ -96,6 +108,18 @@ public:
   QString database() const { return database_; }
   void setCompress(bool on) { compress_ = on; }
   bool compress() const { return compress_; }
+  // Socket or TCP/IP, TLS mode and certificate files (LinkSettings.h).
+  void setLink(const TLinkSettings& link) { link_ = link; }
+  const TLinkSettings& link() const { return link_; }
+  // Server, port, user, password, compression and link settings of another connection.
+  void copyLogin(const TMyConnection& like);
+
+  // The encryption of the open connection: the TLS version and cipher ("" while closed or
+  // unencrypted), and a text for the user: "Encrypted (TLSv1.3, TLS_AES_256_GCM_SHA384)",
+  // "Not encrypted", "Unix socket" ("" while closed).
+  QString tlsCipher() const;
+  QString tlsVersion() const;
+  QString transportText() const;
 
   // true opens (throws EMyError on failure), false closes; reopening is false, then true.
   void setConnected(bool on);
@@ -191,6 +215,12 @@ private:
   // Ends a suspended non-blocking call of a statement whose connection is closed under it.
   void abandonRunning();
   void open();
+  // Opens a client handle with every option of the settings, not yet connected.
+  st_mysql* prepareHandle() const;
+  // The message for a failed connect of handle m (closed by the caller).
+  QString connectFailure(st_mysql* m, int code) const;
+  // Whether the settings with TLS required would be let in where the plain attempt was denied.
+  bool encryptedLoginWorks() const;
   void close(bool report);
   void noteServerStatus();
   bool peerStillThere() const;
@@ -205,6 +235,7 @@ private:
   QString password_;
   QString database_;
   bool compress_ = false;
+  TLinkSettings link_;
   QString versionOverride_;
   qint64 rowsAffected_ = 0;
   quint64 lastInsertId_ = 0;

@@ -4,6 +4,7 @@
 // ("TServerNode", "TDatabaseNode", ...). Windows opened for a node keep a QPointer to it, so a
 // node deleted with its item never leaves a dangling reference behind.
 #include "app/MemTable.h"
+#include "db/LinkSettings.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,6 +47,7 @@ public:
   QString VersionStr;     // server version text of the last connect
   double VersionNum = 0;  // the integer before the first "." of VersionStr
   bool Compresion = false;
+  TLinkSettings Link;     // socket or TCP/IP, TLS mode and certificate files
   bool HasForceNode = false;
   // What the registration key held when this run last read or wrote it (RegistrationStamp):
   // another running copy of the program that changed or removed it meanwhile is noticed.

@@ -44,6 +44,7 @@ void PointAtServer(TMyConnection& conn, const TServerNode& server, const QString
   conn.setPort(PortFromText(server.HostPort));
   conn.setPassword(server.HostPass);
   conn.setCompress(server.Compresion);
+  conn.setLink(server.Link);
 }
 
 bool ConnectServer(TMainState& state, TTreeItem* serverItem) {

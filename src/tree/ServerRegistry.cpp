@@ -28,6 +28,33 @@ const QString kRememberPass = QStringLiteral("RememberPass");
 const QString kCompress = QStringLiteral("Compress");
 const QString kPassInKeyring = QStringLiteral("PassInKeyring");
 const QString kRegId = QStringLiteral("RegId");
+const QString kTlsMode = QStringLiteral("TlsMode");
+const QString kTlsCaFile = QStringLiteral("TlsCaFile");
+const QString kTlsCertFile = QStringLiteral("TlsCertFile");
+const QString kTlsKeyFile = QStringLiteral("TlsKeyFile");
+const QString kConnectionType = QStringLiteral("ConnectionType");
+const QString kSocketPath = QStringLiteral("SocketPath");
+
+TLinkSettings ReadLink(TRegistry& reg) {
+  TLinkSettings link;
+  // Written before registrations had a mode: unencrypted, as such a registration always was.
+  link.tls = reg.ValueExists(kTlsMode) ? TlsModeFromName(reg.ReadString(kTlsMode), TTlsMode::Off) : TTlsMode::Off;
+  link.caFile = reg.ReadString(kTlsCaFile);
+  link.certFile = reg.ReadString(kTlsCertFile);
+  link.keyFile = reg.ReadString(kTlsKeyFile);
+  link.socket = reg.ReadString(kConnectionType).compare(QLatin1String("Socket"), Qt::CaseInsensitive) == 0;
+  link.socketPath = reg.ReadString(kSocketPath);
+  return link;
+}
+
+void WriteLink(TRegistry& reg, const TLinkSettings& link) {
+  reg.WriteString(kTlsMode, TlsModeName(link.tls));
+  reg.WriteString(kTlsCaFile, link.caFile);
+  reg.WriteString(kTlsCertFile, link.certFile);
+  reg.WriteString(kTlsKeyFile, link.keyFile);
+  reg.WriteString(kConnectionType, link.socket ? QStringLiteral("Socket") : QStringLiteral("TCP"));
+  reg.WriteString(kSocketPath, link.socketPath);
+}
 
 QString PortOrDefault(const QString& port) { return port.isEmpty() ? QStringLiteral("3306") : port; }
 
@@ -69,6 +96,7 @@ TServerValues ServerValuesOf(const TServerNode& node) {
   v.HostPass = node.HostPass;
   v.RememberPass = node.RememberPass;
   v.Compress = node.Compresion;
+  v.Link = node.Link;
   return v;
 }
 
@@ -80,6 +108,7 @@ void ApplyServerValues(TServerNode& node, const TServerValues& values) {
   node.HostPass = values.HostPass;
   node.RememberPass = values.RememberPass;
   node.Compresion = values.Compress;
+  node.Link = values.Link;
 }
 
 QString ServerKeyPath(const QString& keyName) { return RegServersKey + QLatin1Char('\\') + keyName; }
@@ -117,6 +146,7 @@ bool ReadServerRegistration(const QString& keyName, TServerValues* values) {
   v.HostUser = reg.ReadString(kHostUser);
   v.HostPass = reg.ReadString(kHostPass);
   v.Compress = reg.ReadBool(kCompress, false);
+  v.Link = ReadLink(reg);
   if (reg.ValueExists(kRememberPass)) {
     v.RememberPass = reg.ReadBool(kRememberPass, false);
     v.HostUser = UnscrambleText(v.HostUser);
@@ -147,6 +177,7 @@ bool WriteServerRegistration(const QString& keyPath, const TServerValues& values
   WritePassword(reg, keyPath, values.HostPass, values.RememberPass);
   reg.WriteBool(kRememberPass, values.RememberPass);
   reg.WriteBool(kCompress, values.Compress);
+  WriteLink(reg, values.Link);
   return true;
 }
 

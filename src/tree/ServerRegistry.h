@@ -1,19 +1,24 @@
 #pragma once
 // Server registrations: one subkey of the servers key per registered server, named by a
 // five-digit number ("00001", "00002", ...), holding HostName, HostIP, HostPort, HostUser,
-// HostPass, RememberPass and Compress. User names are stored scrambled (Scramble.h). A
+// HostPass, RememberPass and Compress, and beside them how the server is reached: TlsMode
+// ("Off", "Preferred", "Required", "VerifyCA", "VerifyIdentity"), TlsCaFile, TlsCertFile,
+// TlsKeyFile, ConnectionType ("TCP" or "Socket") and SocketPath. User names are stored scrambled (Scramble.h). A
 // remembered password goes to the system keyring (PasswordStore.h) and the value PassInKeyring
 // says so; HostPass then stays empty. Without a reachable keyring the password is stored
 // scrambled in HostPass, and the user is told once that it is only obfuscated. A password that
 // is not to be remembered is not stored at all.
 //
 // A registration without a RememberPass value is of an older form: its user and password are
-// plain text, and the password counts as not remembered.
+// plain text, and the password counts as not remembered. A registration without a TlsMode
+// value was written before registrations had one: it connects unencrypted over TCP/IP, as it
+// always did; a new registration starts with Preferred.
 //
 // This file also carries the logic of the server commands ("Add server", "Remove server",
 // "Properties") given the values the registration dialog returned; the main window shows the
 // dialog and the splash window around it.
 #include "app/RegistryKeys.h"
+#include "db/LinkSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,7 +31,7 @@ class TServerNode;
 class TTreeItem;
 class TTreeModel;
 
-// The seven values of a registration, as the registration dialog shows and returns them.
+// The values of a registration, as the registration dialog shows and returns them.
 struct TServerValues {
   QString HostName;
   QString HostIP;
@@ -35,6 +40,7 @@ struct TServerValues {
   QString HostPass;
   bool RememberPass = false;
   bool Compress = false;
+  TLinkSettings Link{.tls = TTlsMode::Preferred};
 
   bool operator==(const TServerValues&) const = default;
 };

@@ -29,8 +29,9 @@ enum class TAddDatabaseResult { Added, Hidden, Failed };
 QString TableCaption(const QString& name, const QString& countText);
 
 // Points a connection at a registered server: address, port (PortFromText: a port text that
-// is not a number throws EMyError), user, password, compression, and the database (empty for
-// none). Takes effect at the next connect.
+// is not a number throws EMyError), user, password, compression, socket and TLS settings, and
+// the database (empty for none). Takes effect at the next connect. Every connection the
+// program opens for a registered server is set up here (or copied from one that was).
 void PointAtServer(TMyConnection& conn, const TServerNode& server, const QString& database);
 
 // Connects a server item on the scratch connection (asking for the password when it is not

@@ -5,15 +5,11 @@
 #include "db/PasswordMask.h"
 #include "users/UserPrivileges.h"
 #include "tree/Nodes.h"
+#include "tree/TreeFill.h"
 
 void TUserAccounts::connectTo(const TServerNode& server) {
   conn_.setConnected(false);
-  conn_.setServer(server.HostIP);
-  conn_.setPort(PortFromText(server.HostPort));
-  conn_.setUsername(server.HostUser);
-  conn_.setPassword(server.HostPass);
-  conn_.setCompress(server.Compresion);
-  conn_.setDatabase(QStringLiteral("mysql"));
+  PointAtServer(conn_, server, QStringLiteral("mysql"));
   conn_.setConnected(true);
 }
 

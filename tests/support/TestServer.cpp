@@ -34,6 +34,8 @@ TestServer load() {
     else if (key == "TRELLISA_TEST_PORT") s.port = val.toInt();
     else if (key == "TRELLISA_TEST_USER") s.user = val;
     else if (key == "TRELLISA_TEST_PASSWORD") s.password = val;
+    else if (key == "TRELLISA_TEST_SOCKET") s.socket = val;
+    else if (key == "TRELLISA_TEST_TLS_DIR") s.tlsDir = val;
   }
   return s;
 }

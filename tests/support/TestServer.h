@@ -11,6 +11,10 @@ struct TestServer {
   int port = 0;
   QString user;
   QString password;
+  QString socket;  // the server's Unix socket
+  // The throwaway CA's folder: ca.pem (issued the server's certificate, which names only the
+  // host "localhost"), client.pem/client.key (a client certificate of that CA), other-ca.pem.
+  QString tlsDir;
 
   // The server of this test run; fails the test program when none was started.
   static const TestServer& get();

@@ -189,9 +189,33 @@ TEST_F(ServerRegistryTest, LoadingListsEveryRegistration) {
   EXPECT_EQ(old->HostPass, "plainpass");
   EXPECT_FALSE(old->RememberPass);
   EXPECT_FALSE(old->Compresion);
+  // A new registration encrypts when it can; one written before there was a TLS mode keeps
+  // connecting as it always did: over TCP/IP, unencrypted.
+  EXPECT_EQ(prod->Link.tls, TTlsMode::Preferred);
+  EXPECT_EQ(old->Link, TLinkSettings{});
   // An empty port is used as 3306.
   EXPECT_EQ(PortFromText(prod->HostPort), 3306);
   EXPECT_EQ(ServerValuesOf(*prod).HostPort, "3306");
+}
+
+TEST_F(ServerRegistryTest, LinkSettingsAreStoredBesideTheOtherValues) {
+  TTreeModel model;
+  TServerValues v = Values("Cloud");
+  v.Link = {TTlsMode::VerifyIdentity, "/etc/ca.pem", "/home/u/client.pem", "/home/u/client.key", true,
+            "/tmp/my.sock"};
+  QString path;
+  ASSERT_EQ(AddServerRegistration(model, v, &path), TAddServerResult::Added);
+  EXPECT_EQ(StoredString("00001", "TlsMode"), "VerifyIdentity");
+  EXPECT_EQ(StoredString("00001", "ConnectionType"), "Socket");
+  reloadStore();
+  TServerValues back;
+  ASSERT_TRUE(ReadServerRegistration("00001", &back));
+  EXPECT_EQ(back.Link, v.Link);
+  v.Link = TLinkSettings{};
+  ASSERT_TRUE(WriteServerRegistration(path, v));
+  ASSERT_TRUE(ReadServerRegistration("00001", &back));
+  EXPECT_EQ(back.Link, TLinkSettings{});
+  EXPECT_EQ(StoredString("00001", "TlsMode"), "Off");
 }
 
 TEST_F(ServerRegistryTest, LoadingReplacesTheWholeTree) {
@@ -390,6 +414,8 @@ TEST_F(ServerRegistryTest, PropertiesSavedKeepsTheCaptionAndReconnects) {
   v.HostUser = db.user;
   v.HostPass = db.password;
   v.RememberPass = true;
+  v.Link.tls = TTlsMode::VerifyCa;
+  v.Link.caFile = db.tlsDir + "/ca.pem";
   EXPECT_EQ(s.edit(v), TEditServerResult::Saved);
   EXPECT_TRUE(prompter.questions().isEmpty());  // confirmations off
 
@@ -402,6 +428,8 @@ TEST_F(ServerRegistryTest, PropertiesSavedKeepsTheCaptionAndReconnects) {
   EXPECT_EQ(s.host.closed, (QStringList{"A.shop.orders", "A.shop.report"}));
   EXPECT_EQ(s.host.open, QStringList{"AB.shop.items"});
   EXPECT_TRUE(s.state.tmpConn().connected());
+  EXPECT_EQ(s.state.tmpConn().link(), v.Link);
+  EXPECT_FALSE(s.state.tmpConn().tlsCipher().isEmpty());
   EXPECT_EQ(s.reconnects, 1);
   EXPECT_EQ(StoredString("00001", "HostName"), "Renamed");
   EXPECT_EQ(StoredString("00001", "HostUser"), ScrambleText(db.user));

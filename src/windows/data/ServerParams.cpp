@@ -11,6 +11,8 @@ TServerParams TServerParams::of(const TServerNode* server) {
   p.HostPort = server->HostPort;
   p.HostUser = server->HostUser;
   p.HostPass = server->HostPass;
+  p.Compress = server->Compresion;
+  p.Link = server->Link;
   p.valid = true;
   return p;
 }
@@ -22,6 +24,8 @@ void TServerParams::applyTo(TMyConnection& c, const QString& database) const {
   c.setPort(PortFromText(HostPort));
   c.setUsername(HostUser);
   c.setPassword(HostPass);
+  c.setCompress(Compress);
+  c.setLink(Link);
   c.setDatabase(database);
 }
 

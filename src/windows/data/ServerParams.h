@@ -2,6 +2,8 @@
 // The connection values of a registered server as a result window keeps them: the window
 // that shows a server's process list or check result acts on that server (kill, repair)
 // whatever the tree's selection is by then.
+#include "db/LinkSettings.h"
+
 #include <QString>
 
 class TMyConnection;
@@ -13,6 +15,8 @@ struct TServerParams {
   QString HostPort;
   QString HostUser;
   QString HostPass;
+  bool Compress = false;
+  TLinkSettings Link;
   bool valid = false;
 
   static TServerParams of(const TServerNode* server);
