@@ -18,7 +18,8 @@ port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 free_port() {
   local p
   for _ in $(seq 1 200); do
-    p=$((20000 + RANDOM % 30000))
+    # below the system's range of outgoing ports (32768 and up), which a busy machine fills
+    p=$((20000 + RANDOM % 12000))
     if port_free "$p"; then echo "$p"; return 0; fi
   done
   fail "No free port found for the demo server"
