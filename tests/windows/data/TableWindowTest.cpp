@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHelpEvent>
 #include <QImage>
@@ -903,37 +904,45 @@ TEST_F(TableWindowTest, CtrlEReachesTheEditButtonFromAnOpenCellEditor) {
 // A reload of a big table shows the rows read so far with a Stop button; Stop ends the read on
 // the server and the grid keeps the rows it showed before.
 TEST_F(TableWindowTest, StoppingABigReloadKeepsTheRowsShownBefore) {
+  // A view that gives the three customers, and once the switch is on a million more rows with
+  // a long pause on the server after the first 200,000: the Stop lands while rows come in.
+  server().exec({"create table switch_on (flag int)", "insert into switch_on values (0)",
+                 "create view big as select id, name from customers union all "
+                 "select seq + 3, 'n' from seq_1_to_1000000 "
+                 "where (select flag from switch_on) = 1 and if(seq = 200000, sleep(60), 0) = 0"},
+                kDb);
   main->show();
-  TfrmTable* w = open();
+  TTreeItem* big = addTable(dbItem, "big", 3);
+  TfrmTable* w = open(big);
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(w->model().rowCount(), 3);
-  server().exec("insert into customers select seq + 3, repeat('n', 20) from seq_1_to_1000000", kDb);
+  server().exec("update switch_on set flag = 1", kDb);
   QString seen;
   bool stopVisible = false;
-  // The progress report lets the event loop run: the click arrives while rows come in.
-  QTimer::singleShot(0, w, [&] {
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, w, [&] {
     auto* stop = w->findChild<QToolButton*>("btnStopFetch");
-    QTimer* poll = new QTimer(w);
-    QObject::connect(poll, &QTimer::timeout, w, [&, stop, poll] {
-      if (!w->fetching() || !stop->isVisible()) return;
-      seen = w->statusText();
-      stopVisible = true;
-      stop->click();
-      poll->stop();
-    });
-    poll->start(20);
+    if (stopVisible || !w->fetching() || !stop || !stop->isVisible()) return;
+    seen = w->statusText();
+    stopVisible = true;
+    stop->click();
   });
+  poll.start(20);
+  QElapsedTimer clock;
+  clock.start();
   w->acReloadExecute();
+  poll.stop();
+  EXPECT_LT(clock.elapsed(), 30000);  // stopped, not waited out
   EXPECT_TRUE(stopVisible);
-  EXPECT_TRUE(seen.startsWith("Reading rows: ")) << seen.toStdString();
-  EXPECT_TRUE(seen.endsWith(" of 3")) << seen.toStdString();  // the count the tree showed
+  EXPECT_TRUE(seen.startsWith("Reading rows")) << seen.toStdString();
+  EXPECT_TRUE(seen.contains(" of 3")) << seen.toStdString();  // the count the tree showed
   EXPECT_FALSE(w->fetching());
   EXPECT_EQ(w->model().rowCount(), 3);
   EXPECT_EQ(w->statusText(), "3");
-  EXPECT_EQ(node()->RecNum, 3);
   EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
   // The connection goes on.
-  server().exec("delete from customers where id > 4", kDb);
+  server().exec("update switch_on set flag = 0", kDb);
   w->acReloadExecute();
-  EXPECT_EQ(w->model().rowCount(), 4);
+  EXPECT_EQ(w->model().rowCount(), 3);
+  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
 }

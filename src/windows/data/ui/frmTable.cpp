@@ -247,6 +247,13 @@ void TfrmTable::OpenQuery(bool withKeyField) {
   });
   fetching_ = true;
   stopFetch_ = false;
+  // A server working long before (or between) rows: the Stop button shows all the same.
+  QTimer::singleShot(300, this, [this, expected] {
+    if (!fetching_ || !isVisible() || btnStopFetch_->isVisible()) return;
+    statusLabel_->setText(expected > 0 ? QStringLiteral("Reading rows of %L1...").arg(expected)
+                                       : QStringLiteral("Reading rows..."));
+    btnStopFetch_->show();
+  });
   try {
     TInteractiveWait interactive(connection_);
     fresh.Open();
@@ -254,9 +261,11 @@ void TfrmTable::OpenQuery(bool withKeyField) {
     if (!self) throw;
     fetching_ = false;
     btnStopFetch_->hide();
-    if (e.message() == QString::fromLatin1(TMyQuery::kFetchStopped)) {
-      // Stopped by the user: the rows shown before stay.
+    if (stopFetch_ || e.message() == QString::fromLatin1(TMyQuery::kFetchStopped)) {
+      // Stopped by the user (the server's "interrupted" included): the rows shown before stay.
       statusLabel_->setText(shown);
+      finishFetch();
+      throw EMyError(QString::fromLatin1(TMyQuery::kFetchStopped));
     } else {
       // A failed statement: the grid shows no rows, as its statement has none now.
       query_.Close();
@@ -277,6 +286,20 @@ void TfrmTable::OpenQuery(bool withKeyField) {
   setStatusCount(model_.recordCount());
   if (withKeyField && query_.FieldCount() > 0) keyField_ = query_.FieldName(0);
   finishFetch();
+}
+
+void TfrmTable::stopFetch() {
+  if (!fetching_ || stopFetch_) return;
+  stopFetch_ = true;
+  // The server may be working without sending rows (a long scan, a sleep): the statement is
+  // stopped there now, not at the next row.
+  if (connection_ && connection_->busy()) {
+    try {
+      connection_->KillQuery();
+    } catch (const EMyError&) {
+      // The read still ends at the next row.
+    }
+  }
 }
 
 int TfrmTable::expectedRows() const {
@@ -599,7 +622,7 @@ void TfrmTable::closeEvent(QCloseEvent* event) {
     // The read is on the stack: it stops first, then the window closes.
     event->ignore();
     closeAfterFetch_ = true;
-    stopFetch_ = true;
+    stopFetch();
     return;
   }
   grid_->commitEdit();

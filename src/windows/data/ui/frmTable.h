@@ -82,7 +82,7 @@ public:
   void OpenQuery(bool withKeyField);
   // Whether rows are being read now, and stopping that read (OpenQuery then throws).
   bool fetching() const { return fetching_; }
-  void stopFetch() { stopFetch_ = true; }
+  void stopFetch();
   // Column widths from the captions (7 per character + 25).
   void BestFit();
   // The size a new window starts with inside the main window (before it shrinks).
