@@ -8,7 +8,7 @@ QString injectedFailure;
 
 void SetAtomicWriteFailureForTests(const QString& reason) { injectedFailure = reason; }
 
-TAtomicFile::TAtomicFile(const QString& path) : path_(path), file_(path) {}
+TAtomicFile::TAtomicFile(const QString& path, TFileAccess access) : path_(path), file_(path), access_(access) {}
 
 TAtomicFile::~TAtomicFile() {
   if (open_) file_.cancelWriting();
@@ -24,6 +24,10 @@ bool TAtomicFile::open() {
   reason_.clear();
   if (!file_.open(QIODevice::WriteOnly)) return fail(file_.errorString());
   open_ = true;
+  // The temporary file, which becomes the target, before any byte goes in.
+  if (access_ == TFileAccess::Private &&
+      !file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    return fail(file_.errorString());
   return true;
 }
 
@@ -64,8 +68,8 @@ bool TAtomicFile::write(const QByteArray& bytes) {
   return true;
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
-  TAtomicFile f(path);
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error, TFileAccess access) {
+  TAtomicFile f(path, access);
   if (f.open() && f.write(bytes) && f.commit()) return true;
   if (error) *error = f.errorText();
   return false;

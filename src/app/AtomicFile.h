@@ -11,15 +11,22 @@
 // errorText() names the file and gives the system's reason, e.g.
 //   Can't write the file "/home/u/out.xls": No space left on device
 //
+// A file that may hold names, statements or secrets of the user (settings, hidden tables,
+// saved SQL, layouts, designs, report templates) is written TFileAccess::Private: readable
+// and writable by its owner alone (mode 600), also when it replaces a file that others could
+// read. Other files (exports) follow the user's umask.
+//
 // commit() pushes the buffered bytes out and checks for a write error before the temporary
 // file replaces the target (a buffered write whose final flush fails must never be taken for
 // a success and leave an empty file in the target's place).
 #include <QSaveFile>
 #include <QString>
 
+enum class TFileAccess { Shared, Private };
+
 class TAtomicFile {
 public:
-  explicit TAtomicFile(const QString& path);
+  explicit TAtomicFile(const QString& path, TFileAccess access = TFileAccess::Shared);
   ~TAtomicFile();  // a file not committed is thrown away; the target stays as it was
   TAtomicFile(const TAtomicFile&) = delete;
   TAtomicFile& operator=(const TAtomicFile&) = delete;
@@ -44,12 +51,14 @@ private:
   QString path_;
   QSaveFile file_;
   QString reason_;
+  TFileAccess access_;
   bool open_ = false;
 };
 
 // Writes the bytes as the whole new content of path. On failure, false with errorText() of
 // the failed write in *error; the old file is left whole.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                         TFileAccess access = TFileAccess::Shared);
 
 // Tests: every commit fails, as a full disk makes the final flush fail, with the given reason
 // (e.g. "No space left on device") until it is set back to "".

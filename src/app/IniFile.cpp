@@ -90,7 +90,7 @@ QByteArray TIniFile::serialize() const {
 }
 
 bool TIniFile::save(const QString& fileName, QString* error) const {
-  return WriteFileAtomically(fileName, serialize(), error);
+  return WriteFileAtomically(fileName, serialize(), error, TFileAccess::Private);
 }
 
 const TIniFile::TSection* TIniFile::find(const QString& section) const {

@@ -222,7 +222,8 @@ bool save() {
   top.insert(QStringLiteral("format"), kFormat);
   top.insert(QStringLiteral("version"), kVersion);
   QString error;
-  if (!WriteFileAtomically(path, QJsonDocument(top).toJson(QJsonDocument::Indented), &error)) {
+  if (!WriteFileAtomically(path, QJsonDocument(top).toJson(QJsonDocument::Indented), &error,
+                           TFileAccess::Private)) {
     s.saveProblem = error;
     return false;
   }

@@ -72,7 +72,7 @@ std::optional<QStringList> ReadTextLines(const QString& path, QString* problem) 
 bool WriteTextLines(const QString& path, const QStringList& lines, QString* error) {
   QByteArray data;
   for (const QString& line : lines) data += line.toUtf8() + "\r\n";
-  TAtomicFile f(path);
+  TAtomicFile f(path, TFileAccess::Private);
   if (f.open() && f.write(data) && f.commit()) return true;
   if (error) *error = f.reason();
   return false;

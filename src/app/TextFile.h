@@ -27,6 +27,7 @@ TTextFileLines TextLinesOf(const QByteArray& bytes, const QString& shownPath);
 // cannot be read at all).
 std::optional<QStringList> ReadTextLines(const QString& path, QString* problem = nullptr);
 // Writes each line followed by CR LF, UTF-8, through the whole-file writer (AtomicFile.h): an
-// existing file is replaced only once the new text is complete. On failure returns false with
+// existing file is replaced only once the new text is complete; the file is private to the user
+// (saved SQL: TFileAccess::Private). On failure returns false with
 // the system's message in *error.
 bool WriteTextLines(const QString& path, const QStringList& lines, QString* error = nullptr);

@@ -117,7 +117,7 @@ bool CheckTexts(const TDesign& d, QString* error) {
 bool WriteAll(const QList<QPair<QString, QByteArray>>& files, QString* error) {
   std::vector<std::unique_ptr<TAtomicFile>> open;
   for (const auto& [path, bytes] : files) {
-    auto file = std::make_unique<TAtomicFile>(path);
+    auto file = std::make_unique<TAtomicFile>(path, TFileAccess::Private);
     if (QFileInfo(path).isDir() || !file->open() || !file->write(bytes) || !file->finish()) {
       *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
                                             QFileInfo(path).isDir() ? QStringLiteral("it is a folder") : file->reason());

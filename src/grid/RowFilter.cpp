@@ -194,7 +194,7 @@ bool TRowFilter::fromJson(const QByteArray& json) {
 }
 
 bool TRowFilter::save(const QString& path, QString* error) const {
-  return WriteFileAtomically(path, toJson(), error);
+  return WriteFileAtomically(path, toJson(), error, TFileAccess::Private);
 }
 
 bool TRowFilter::load(const QString& path) {

@@ -126,7 +126,7 @@ bool THideTable::saveFile(const QString& fileName, QString* error) const {
     if (error) *error = QStringLiteral("Can't write the file \"%1\": it is read-only").arg(QDir::toNativeSeparators(fileName));
     return false;
   }
-  return WriteFileAtomically(fileName, encode(), error);
+  return WriteFileAtomically(fileName, encode(), error, TFileAccess::Private);
 }
 
 QString HideFilePath() { return ProgramFolder() + QStringLiteral("Hide.bin"); }

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray readFile(const QString& path) {
@@ -112,4 +114,28 @@ TEST(AtomicFile, TheSettingsStoreKeepsItsFileAndTellsWhyWhenItCannotSave) {
   EXPECT_EQ(TRegistry::TakeSaveProblem(),
             "Can't write the file \"" + tmp.storeFile() + "\": No space left on device");
   EXPECT_TRUE(TRegistry::TakeSaveProblem().isEmpty());  // told once
+}
+
+// Files that may hold the user's names, statements or secrets are readable by their owner
+// alone, also when they replace a file others could read; exports keep the user's umask.
+TEST(AtomicFile, PrivateFilesAreTheOwnersAlone) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("settings.json");
+  QFile old(path);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("{}");
+  old.close();
+  ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                 QFileDevice::ReadOther));
+  ASSERT_TRUE(WriteFileAtomically(path, "{\"a\": 1}", nullptr, TFileAccess::Private));
+  const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                      QFileDevice::WriteOther;
+  EXPECT_EQ(QFile::permissions(path) & others, QFileDevice::Permissions());
+  EXPECT_TRUE(QFile::permissions(path) & QFileDevice::ReadOwner);
+
+  const QString exported = dir.filePath("out.txt");
+  const mode_t mask = ::umask(022);
+  ASSERT_TRUE(WriteFileAtomically(exported, "x"));
+  ::umask(mask);
+  EXPECT_TRUE(QFile::permissions(exported) & QFileDevice::ReadOther);
 }

@@ -1,13 +1,17 @@
 #pragma once
 // The registration dialog of "Add server" (caption "Add server") and "Properties" (caption
 // "Server Properties"): name, IP, port, user, password (shown as "*"), "Remember password"
-// and "Compression", with "OK" and "Cancel".
+// and "Compression", how the server is reached (TCP/IP or a Unix socket with its path), the
+// TLS mode with the CA file, client certificate and key (each with a "..." button that opens
+// a file dialog), and "OK" and "Cancel". OK with a certificate file that cannot be read shows
+// the message naming it and keeps the dialog open.
 #include "tree/ServerRegistry.h"
 
 #include <QDialog>
 #include <optional>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -29,6 +33,20 @@ public:
   QLineEdit* edPass;
   QCheckBox* cbRemember;
   QCheckBox* cbCompresion;
+  QComboBox* cbConnection;  // "TCP/IP", "Unix socket"
+  QLineEdit* edSocket;
+  QComboBox* cbTls;         // the TLS modes, in their order
+  QLineEdit* edCaFile;
+  QLineEdit* edCertFile;
+  QLineEdit* edKeyFile;
+  QPushButton* btnCaFile;
+  QPushButton* btnCertFile;
+  QPushButton* btnKeyFile;
   QPushButton* btnOk;
   QPushButton* btnCancel;
+
+private:
+  void updateEnabled();
+  void chooseFile(QLineEdit* box, const QString& title);
+  void okClick();
 };

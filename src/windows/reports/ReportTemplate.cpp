@@ -304,7 +304,7 @@ QString TReportTemplate::layoutProblem() const {
 }
 
 bool TReportTemplate::save(const QString& path, QString* error) const {
-  return WriteFileAtomically(path, toXml(), error);
+  return WriteFileAtomically(path, toXml(), error, TFileAccess::Private);
 }
 
 bool TReportTemplate::load(const QString& path, TReportTemplate& out, QString* reason) {
