@@ -268,6 +268,11 @@ void TfrmMain::createPanels() {
   historyToggle_->setCheckable(true);
   historyToggle_->setAutoRaise(true);
   connect(historyToggle_, &QToolButton::toggled, this, &TfrmMain::setHistoryVisible);
+  // How the selected item's server is reached: encrypted (with the cipher), not, or by socket.
+  stbLink = new QLabel(this);
+  stbLink->setObjectName(QStringLiteral("stbLink"));
+  stbLink->setContentsMargins(6, 0, 6, 0);
+  statusBar()->addPermanentWidget(stbLink);
   statusBar()->addPermanentWidget(historyToggle_);
 
   treePanel_->installEventFilter(this);

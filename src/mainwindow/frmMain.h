@@ -135,6 +135,7 @@ public:
   QWidget* pnlBottom = nullptr;
   QSplitter* splMain = nullptr;
   QLabel* stbPath = nullptr;   // first status-bar panel
+  QLabel* stbLink = nullptr;   // the selected server's transport (encrypted or not)
   QLabel* stbInfo = nullptr;   // second status-bar panel
   QMenu* mnuFile = nullptr;
   QMenu* mnuDesigner = nullptr;

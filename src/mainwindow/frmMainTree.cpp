@@ -4,6 +4,7 @@
 #include "mainwindow/frmMain.h"
 
 #include "app/ui/HistoryPanel.h"
+#include "db/MyConnection.h"
 #include "tree/Nodes.h"
 #include "tree/TreeDispatch.h"
 #include "tree/TreeModel.h"
@@ -45,7 +46,19 @@ void TfrmMain::wireTree() {
 }
 
 void TfrmMain::treeSelectionChanged() {
-  stbPath->setText(StatusBarPath(tree().itemAt(tvMain->currentIndex())));
+  TTreeItem* item = tree().itemAt(tvMain->currentIndex());
+  stbPath->setText(StatusBarPath(item));
+  // The open connection of the selected database, or of the first open database of the
+  // selected server.
+  QString link;
+  if (TDatabaseNode* db = DatabaseNodeOf(item); db && db->Connection()->connected()) {
+    link = db->Connection()->transportText();
+  } else if (TTreeItem* server = FindServerNode(item)) {
+    for (int i = 0; i < server->childCount() && link.isEmpty(); ++i)
+      if (auto* d = server->child(i)->as<TDatabaseNode>(); d && d->Connection()->connected())
+        link = d->Connection()->transportText();
+  }
+  stbLink->setText(link);
 }
 
 void TfrmMain::treeItemDeleting(TTreeItem* item) {

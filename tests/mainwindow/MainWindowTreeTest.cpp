@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -85,6 +86,17 @@ TEST_F(MainWindowTree, DoubleClicksFillTheTreeAndTheMenuFollowsTheItem) {
   m->treeInteraction()->contextMenu()->entry("Extract structure")->trigger();
   for (const QString& text : prompter.messages()) EXPECT_FALSE(text.contains("not available yet")) << text.toStdString();
   EXPECT_EQ(m->windowCaptions().size(), 2);
+
+  // The status bar tells how the selected item's server is reached (the registration is new,
+  // so TLS is tried: the test server offers it).
+  auto* link = m->findChild<QLabel*>("stbLink");
+  ASSERT_TRUE(link);
+  m->tvMain->setCurrentIndex(m->tree().indexOf(tables));
+  EXPECT_TRUE(link->text().startsWith("Encrypted (") || link->text() == "Not encrypted") << link->text().toStdString();
+  m->tvMain->setCurrentIndex(m->tree().indexOf(server));
+  EXPECT_FALSE(link->text().isEmpty());
+  m->tvMain->setCurrentIndex(m->tree().indexOf(m->tree().root()));
+  EXPECT_TRUE(link->text().isEmpty());
 
   // Disconnect from the context menu closes the database's connection.
   m->state().CurrentNode = db;
