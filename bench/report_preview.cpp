@@ -10,7 +10,9 @@
 // > /dev/null` run alternately, each in a process of its own (default 5 pairs); the median of
 // the pairs' time ratios is printed with their least and most, and the peak memory of each side
 // (the child's max RSS). Offscreen unless a display is set.
+#include "BenchRun.h"
 #include "BenchServer.h"
+#include "BenchTable.h"
 
 #include "app/Prompt.h"
 #include "db/MyConnection.h"
@@ -30,10 +32,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,33 +39,8 @@
 
 namespace {
 
-const char* const kDatabase = "bench_data";
+const char* const kDatabase = kBenchTableDatabase;
 const char* const kSelect = "select * from report_rows";
-
-void ensureTable(const TBenchServer& s, int rows) {
-  TMyConnection c;
-  ConnectBenchServer(c, s, {});
-  c.ExecSQL(QStringLiteral("create database if not exists ") + kDatabase);
-  c.setDatabase(kDatabase);
-  TMyQuery q(&c);
-  bool ok = false;
-  try {
-    q.Open("select count(*) from report_rows");
-    ok = q.cellText(0, 0).toInt() == rows;
-  } catch (const EMyError&) {
-  }
-  if (ok) return;
-  std::fprintf(stderr, "creating %s.report_rows with %d rows...\n", kDatabase, rows);
-  c.ExecSQL("drop table if exists report_rows");
-  c.ExecSQL("create table report_rows (id int primary key, name varchar(40) not null, email varchar(100),"
-            " amount decimal(12,2), created datetime, note text)");
-  c.ExecSQL(QStringLiteral(
-                "insert into report_rows select seq, concat('customer ', seq), concat('user', seq, '@example.com'),"
-                " (seq % 100000) / 7, '2024-01-01' + interval (seq % 1000000) minute,"
-                " concat('Note for row ', seq, ': ', repeat(char(97 + seq % 26), 20 + seq % 30))"
-                " from seq_1_to_%1")
-                .arg(rows));
-}
 
 long rssKb() {
   QFile f("/proc/self/statm");
@@ -160,38 +133,6 @@ int execute(const TBenchServer& s, const QString& templateFile, bool more, const
   return 0;
 }
 
-struct Run {
-  double seconds = 0;
-  long maxRssKb = 0;
-  int status = 0;
-};
-
-Run spawn(const std::vector<QByteArray>& args) {
-  std::vector<char*> argv;
-  for (const QByteArray& a : args) argv.push_back(const_cast<char*>(a.constData()));
-  argv.push_back(nullptr);
-  QElapsedTimer t;
-  t.start();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int devnull = open("/dev/null", O_WRONLY);
-    dup2(devnull, 1);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  Run r;
-  struct rusage ru {};
-  wait4(pid, &r.status, 0, &ru);
-  r.seconds = t.nsecsElapsed() / 1e9;
-  r.maxRssKb = ru.ru_maxrss;
-  return r;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,7 +151,7 @@ int main(int argc, char** argv) {
   const TBenchServer s = ReadBenchServer(envPath);
   QStringList columns;
   try {
-    ensureTable(s, rows);
+    EnsureBenchTable(s, rows, QStringLiteral("report_rows"));
     TMyConnection c;
     ConnectBenchServer(c, s, kDatabase);
     TMyQuery q(&c);
@@ -236,8 +177,8 @@ int main(int argc, char** argv) {
   std::vector<double> memRatios;
   long oursRss = 0, clientRss = 0;
   for (int i = 0; i < pairs; ++i) {
-    const Run a = spawn(ours);
-    const Run b = spawn(client);
+    const TBenchRun a = SpawnBench(ours);
+    const TBenchRun b = SpawnBench(client);
     if (a.status != 0 || b.status != 0) {
       std::fprintf(stderr, "a run failed (execute status %d, client status %d)\n", a.status, b.status);
       return 1;
@@ -250,10 +191,10 @@ int main(int argc, char** argv) {
                 b.seconds, b.maxRssKb);
   }
   std::printf("rows: %d, columns: %lld, pairs: %d\n", rows, static_cast<long long>(columns.size()), pairs);
-  std::printf("time ratio execute/client: median %.2f, min %.2f, max %.2f (target <= 1.5)\n", median(ratios),
+  std::printf("time ratio execute/client: median %.2f, min %.2f, max %.2f (target <= 1.5)\n", BenchMedian(ratios),
               *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
   std::printf("peak memory ratio: median %.2f, min %.2f, max %.2f (target <= 1.5); most %.1f MB vs %.1f MB\n",
-              median(memRatios), *std::min_element(memRatios.begin(), memRatios.end()),
+              BenchMedian(memRatios), *std::min_element(memRatios.begin(), memRatios.end()),
               *std::max_element(memRatios.begin(), memRatios.end()), oursRss / 1024.0, clientRss / 1024.0);
   // What each side needs without rows (the program and its window; the client alone): the rows'
   // own share of the memory is what lies above that.
@@ -261,7 +202,7 @@ int main(int argc, char** argv) {
   std::vector<QByteArray> oursEmpty = ours, clientEmpty = client;
   oursEmpty.push_back(none);
   clientEmpty.back() = none;
-  const Run ae = spawn(oursEmpty), be = spawn(clientEmpty);
+  const TBenchRun ae = SpawnBench(oursEmpty), be = SpawnBench(clientEmpty);
   std::printf("without rows: execute %.1f MB, client %.1f MB; the rows' share: %.1f MB vs %.1f MB (ratio %.2f)\n",
               ae.maxRssKb / 1024.0, be.maxRssKb / 1024.0, (oursRss - ae.maxRssKb) / 1024.0,
               (clientRss - be.maxRssKb) / 1024.0, double(oursRss - ae.maxRssKb) / double(clientRss - be.maxRssKb));

@@ -12,6 +12,7 @@
 // time and peak resident memory (the child's max RSS from wait4).
 #include "BenchRun.h"
 #include "BenchServer.h"
+#include "BenchTable.h"
 
 #include "db/MyConnection.h"
 #include "db/MyQuery.h"
@@ -31,32 +32,7 @@
 
 namespace {
 
-const char* const kDatabase = "bench_data";
-
-void ensureTable(const TBenchServer& s, int rows) {
-  TMyConnection c;
-  ConnectBenchServer(c, s, {});
-  c.ExecSQL(QStringLiteral("create database if not exists ") + kDatabase);
-  c.setDatabase(kDatabase);
-  TMyQuery q(&c);
-  bool ok = false;
-  try {
-    q.Open("select count(*) from t");
-    ok = q.cellText(0, 0).toInt() == rows;
-  } catch (const EMyError&) {
-  }
-  if (ok) return;
-  std::fprintf(stderr, "creating %s.t with %d rows...\n", kDatabase, rows);
-  c.ExecSQL("drop table if exists t");
-  c.ExecSQL("create table t (id int primary key, name varchar(40) not null, email varchar(100),"
-            " amount decimal(12,2), created datetime, note text)");
-  c.ExecSQL(QStringLiteral(
-                "insert into t select seq, concat('customer ', seq), concat('user', seq, '@example.com'),"
-                " (seq % 100000) / 7, '2024-01-01' + interval (seq % 1000000) minute,"
-                " concat('Note for row ', seq, ': ', repeat(char(97 + seq % 26), 20 + seq % 30))"
-                " from seq_1_to_%1")
-                .arg(rows));
-}
+const char* const kDatabase = kBenchTableDatabase;
 
 // The child that opens the table as the data window does.
 // byRows: as the data window reads (row by row, reporting the count, able to stop); otherwise
@@ -98,7 +74,7 @@ int main(int argc, char** argv) {
   const int rows = argc >= 3 ? std::atoi(argv[2]) : 1000000;
   const TBenchServer s = ReadBenchServer(envPath);
   try {
-    ensureTable(s, rows);
+    EnsureBenchTable(s, rows);
   } catch (const EMyError& e) {
     std::fprintf(stderr, "cannot prepare the table: %s\n", e.what());
     return 1;

@@ -14,6 +14,7 @@
 // max of the rounds' ratios.
 #include "BenchRun.h"
 #include "BenchServer.h"
+#include "BenchTable.h"
 
 #include "db/MyConnection.h"
 #include "db/MyDump.h"
@@ -25,42 +26,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-const char* const kDatabase = "bench_data";
-
-void ensureTable(const TBenchServer& s, int rows) {
-  TMyConnection c;
-  ConnectBenchServer(c, s, {});
-  c.ExecSQL(QStringLiteral("create database if not exists ") + kDatabase);
-  c.setDatabase(kDatabase);
-  TMyQuery q(&c);
-  bool ok = false;
-  try {
-    q.Open("select count(*) from tb");
-    ok = q.cellText(0, 0).toInt() == rows;
-  } catch (const EMyError&) {
-  }
-  if (ok) return;
-  std::fprintf(stderr, "creating %s.tb with %d rows...\n", kDatabase, rows);
-  c.ExecSQL("drop table if exists tb");
-  c.ExecSQL("create table tb (id int primary key, name varchar(40) not null, email varchar(100),"
-            " amount decimal(12,2), created datetime, note text, b blob)");
-  c.ExecSQL(QStringLiteral(
-                "insert into tb select seq, concat('customer ', seq), concat('user', seq, '@example.com'),"
-                " (seq % 100000) / 7, '2024-01-01' + interval (seq % 1000000) minute,"
-                " concat('Note for row ', seq, ': ', repeat(char(97 + seq % 26), 20 + seq % 30)),"
-                " unhex(sha1(seq)) from seq_1_to_%1")
-                .arg(rows));
-}
+const char* const kDatabase = kBenchTableDatabase;
 
 void freshDatabase(const TBenchServer& s, const QString& db, const QString& create = {}) {
   TMyConnection c;
@@ -116,34 +88,7 @@ int child(const QString& what, const TBenchServer& s, const QString& dir) {
   return 1;
 }
 
-struct Run {
-  double seconds = 0;
-  long maxRssKb = 0;
-  int status = 0;
-};
-
-Run spawn(const std::vector<QByteArray>& args, const QByteArray& in = {}, const QByteArray& out = {}) {
-  std::vector<char*> argv;
-  for (const QByteArray& a : args) argv.push_back(const_cast<char*>(a.constData()));
-  argv.push_back(nullptr);
-  QElapsedTimer t;
-  t.start();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (!in.isEmpty()) dup2(open(in.constData(), O_RDONLY), 0);
-    dup2(out.isEmpty() ? open("/dev/null", O_WRONLY) : open(out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  Run r;
-  struct rusage ru {};
-  wait4(pid, &r.status, 0, &ru);
-  r.seconds = t.nsecsElapsed() / 1e9;
-  r.maxRssKb = ru.ru_maxrss;
-  return r;
-}
-
-void report(const char* what, const Run& ours, const Run& stock, double target) {
+void report(const char* what, const TBenchRun& ours, const TBenchRun& stock, double target) {
   std::printf("%-7s Trellisa %.2f s %.1f MB | stock %.2f s %.1f MB | time ratio %.2f (target <= %.1f)%s\n", what,
               ours.seconds, ours.maxRssKb / 1024.0, stock.seconds, stock.maxRssKb / 1024.0, ours.seconds / stock.seconds,
               target, ours.status || stock.status ? "  [a run failed]" : "");
@@ -166,7 +111,7 @@ int main(int argc, char** argv) {
   const QString dir = QDir::tempPath() + "/bench_transfer";
   QDir().mkpath(dir);
   try {
-    ensureTable(s, rows);
+    EnsureBenchTable(s, rows, QStringLiteral("tb"), true);
     // The import file: the table's rows without the BLOB, as tab-separated text.
     TMyConnection c;
     ConnectBenchServer(c, s, kDatabase);
@@ -209,29 +154,29 @@ int main(int argc, char** argv) {
   std::vector<double> dumpRatio, loadRatio, importRatio, oursPeakMb;
   for (int round = 0; round <= pairs; ++round) {
     std::printf("%s %d\n", round == 0 ? "warm-up" : "round", round);
-    const Run dumpStock = spawn(stockTool("mariadb-dump", {"--routines", "--triggers", "--hex-blob",
+    const TBenchRun dumpStock = SpawnBench(stockTool("mariadb-dump", {"--routines", "--triggers", "--hex-blob",
                                                            "--single-transaction", kDatabase, "tb"}),
                                 {}, d + "/stock.sql");
-    const Run dumpOurs = spawn({self, "--child", "dump", env, d});
+    const TBenchRun dumpOurs = SpawnBench({self, "--child", "dump", env, d});
     report("dump", dumpOurs, dumpStock, 1.3);
 
     freshDatabase(s, "bench_load_a");
     freshDatabase(s, "bench_load_b");
-    const Run loadStock = spawn(stockTool("mariadb", {"bench_load_b"}), d + "/stock.sql");
-    const Run loadOurs = spawn({self, "--child", "load", env, d});
+    const TBenchRun loadStock = SpawnBench(stockTool("mariadb", {"bench_load_b"}), d + "/stock.sql");
+    const TBenchRun loadOurs = SpawnBench({self, "--child", "load", env, d});
     report("load", loadOurs, loadStock, 1.1);
 
     freshDatabase(s, "bench_imp_a", kImportTable);
     freshDatabase(s, "bench_imp_b", kImportTable);
-    const Run impStock = spawn(stockTool("mariadb", {"--local-infile=1", "bench_imp_b", "-e",
+    const TBenchRun impStock = SpawnBench(stockTool("mariadb", {"--local-infile=1", "bench_imp_b", "-e",
                                                      "load data local infile '" + d + "/rows.txt' into table imp"}));
-    const Run impOurs = spawn({self, "--child", "import", env, d});
+    const TBenchRun impOurs = SpawnBench({self, "--child", "import", env, d});
     report("import", impOurs, impStock, 2.0);
     if (round == 0) continue;
     dumpRatio.push_back(dumpOurs.seconds / dumpStock.seconds);
     loadRatio.push_back(loadOurs.seconds / loadStock.seconds);
     importRatio.push_back(impOurs.seconds / impStock.seconds);
-    for (const Run* r : {&dumpOurs, &loadOurs, &impOurs}) oursPeakMb.push_back(r->maxRssKb / 1024.0);
+    for (const TBenchRun* r : {&dumpOurs, &loadOurs, &impOurs}) oursPeakMb.push_back(r->maxRssKb / 1024.0);
   }
   std::printf("dump time ratio:   %s (target <= 1.30)\n", BenchSummary(dumpRatio).c_str());
   std::printf("load time ratio:   %s (target <= 1.10)\n", BenchSummary(loadRatio).c_str());
