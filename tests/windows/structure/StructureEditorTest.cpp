@@ -32,6 +32,15 @@ protected:
   static void click(TStructureEditor& e, const QString& field, int column) {
     e.clickCell(e.structure().rowOf(field), column);
   }
+  // A second session holding the rows of `order` in an open transaction (rolled back when the
+  // connection goes): an ALTER of the table waits for it.
+  std::unique_ptr<TMyConnection> lockOrderRows() {
+    auto other = std::make_unique<TMyConnection>();
+    other->copyLogin(conn);
+    other->ExecSQL("start transaction");
+    other->ExecSQL("select * from tdb_struct.`order` for update");
+    return other;
+  }
   static QStringList fields(const TStructureEditor& e) {
     QStringList out;
     for (const TStructureRow& r : e.structure().rows) out << r.field;
@@ -264,18 +273,12 @@ TEST_F(StructureEditor, ViewsAndFailures) {
 }
 
 TEST_F(StructureEditor, LockedTableEndsWithTheServersMessage) {
-  TMyConnection other;
-  other.setServer(conn.server());
-  other.setPort(conn.port());
-  other.setUsername(conn.username());
-  other.setPassword(conn.password());
-  other.ExecSQL("start transaction");
-  other.ExecSQL("select * from tdb_struct.`order` for update");
+  auto other = lockOrderRows();
   auto e = open();
   e->lockWaitSeconds = 1;
   e->fieldDialog = [] { return TFieldSpec{"n", "int", false, "", ""}; };
   e->acAddFieldExecute();
-  other.ExecSQL("rollback");
+  other->ExecSQL("rollback");
   EXPECT_TRUE(prompter.lastMessage().startsWith("ERROR!\r\n\r\nCan't create field!\r\n\r\nLock wait timeout"))
       << prompter.lastMessage().toStdString();
 }
@@ -283,13 +286,7 @@ TEST_F(StructureEditor, LockedTableEndsWithTheServersMessage) {
 // An ALTER waiting for another session's lock shows the wait window after half a second; its
 // Cancel stops the statement on the server at once, and the table stays as it was.
 TEST_F(StructureEditor, AWaitingAlterCanBeStopped) {
-  TMyConnection other;
-  other.setServer(conn.server());
-  other.setPort(conn.port());
-  other.setUsername(conn.username());
-  other.setPassword(conn.password());
-  other.ExecSQL("start transaction");
-  other.ExecSQL("select * from tdb_struct.`order` for update");
+  auto other = lockOrderRows();
   auto e = open();
   e->lockWaitSeconds = 30;
   e->fieldDialog = [] { return TFieldSpec{"n", "int", false, "", ""}; };
@@ -298,7 +295,7 @@ TEST_F(StructureEditor, AWaitingAlterCanBeStopped) {
   clock.start();
   e->acAddFieldExecute();
   const qint64 took = clock.elapsed();
-  other.ExecSQL("rollback");
+  other->ExecSQL("rollback");
   EXPECT_LT(took, 10000);
   EXPECT_GE(prompter.waitPolls, 1);
   EXPECT_TRUE(prompter.lastMessage().startsWith("ERROR!\r\n\r\nCan't create field!\r\n\r\nQuery execution was interrupted"))
