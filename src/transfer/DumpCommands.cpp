@@ -33,17 +33,13 @@ void RefreshLoadedDatabase(TMainState& state, TTreeItem* dbItem) {
         continue;
       }
       auto* listed = folder->as<TFolderNode>();
-      if (!listed || !listed->InitDone) continue;
-      if (folder->as<TTriggersNode>()) {
-        listed->InitDone = false;
-        FillTriggers(state, folder);
-      } else if (folder->as<TProceduresNode>()) {
-        listed->InitDone = false;
-        FillProcedures(state, folder);
-      } else if (folder->as<TFunctionsNode>()) {
-        listed->InitDone = false;
-        FillFunctions(state, folder);
-      }
+      bool (*fill)(TMainState&, TTreeItem*) = folder->as<TTriggersNode>()     ? FillTriggers
+                                              : folder->as<TProceduresNode>() ? FillProcedures
+                                              : folder->as<TFunctionsNode>()  ? FillFunctions
+                                                                              : nullptr;
+      if (!fill || !listed->InitDone) continue;
+      listed->InitDone = false;
+      fill(state, folder);
     } catch (const EMyError& e) {
       ShowError(e.message());
       return;
@@ -151,19 +147,21 @@ void acLoadDumpExecute(TMainState& state) {
   dump.onRestoreProgress = [w](int percent) { MyDumpRestoreProgress(*w, percent); };
   dump.onPoll = [w] { return w->cancelRequested(); };
   bool complete = false;
+  QString failure;
   try {
     complete = dump.RestoreFromFile(path);
   } catch (const EMyError& e) {
-    wait->finish();
-    if (guard) RefreshLoadedDatabase(state, dbItem);
-    if (dump.failedLine() > 0)
-      ShowError(LoadFailureText(e.message(), dump.failedLine(), dump.failedText(), dump.appliedStatements()));
-    else
-      ShowError(QStringLiteral("ERROR!\r\n\r\n") + e.message());
-    return;
+    failure = dump.failedLine() > 0
+                  ? LoadFailureText(e.message(), dump.failedLine(), dump.failedText(), dump.appliedStatements())
+                  : QStringLiteral("ERROR!\r\n\r\n") + e.message();
   }
   wait->finish();
+  // What the load made, also when it failed or was cancelled, shows in the tree.
   if (guard) RefreshLoadedDatabase(state, dbItem);
+  if (!failure.isEmpty()) {
+    ShowError(failure);
+    return;
+  }
   if (!complete)
     ShowMessage(QStringLiteral("Load dump cancelled after ") + Statements(dump.appliedStatements()) +
                 QStringLiteral("; they stay in the database."));
