@@ -261,18 +261,18 @@ void TfrmTable::OpenQuery(bool withKeyField) {
     if (!self) throw;
     fetching_ = false;
     btnStopFetch_->hide();
-    if (stopFetch_ || e.message() == QString::fromLatin1(TMyQuery::kFetchStopped)) {
-      // Stopped by the user (the server's "interrupted" included): the rows shown before stay.
+    // Stopped by the user (the server's "interrupted" included): the rows shown before stay.
+    // A failed statement: the grid shows no rows, as its statement has none now.
+    const bool byUser = stopFetch_ || e.message() == QString::fromLatin1(TMyQuery::kFetchStopped);
+    if (byUser) {
       statusLabel_->setText(shown);
-      finishFetch();
-      throw EMyError(QString::fromLatin1(TMyQuery::kFetchStopped));
     } else {
-      // A failed statement: the grid shows no rows, as its statement has none now.
       query_.Close();
       model_.setQuery(&query_);
       setStatusCount(0);
     }
     finishFetch();
+    if (byUser) throw EMyError(QString::fromLatin1(TMyQuery::kFetchStopped));
     throw;
   }
   if (!self) return;
