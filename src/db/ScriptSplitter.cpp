@@ -69,7 +69,11 @@ bool TScriptSplitter::next(QString& statement) {
       ++pos_;
     }
     statement = s_.mid(start, stop - start).trimmed();
-    if (!statement.isEmpty()) return true;
+    if (!statement.isEmpty()) {
+      start_ = start;  // blanks and comments before it were skipped
+      end_ = start + statement.size();
+      return true;
+    }
   }
 }
 

@@ -21,6 +21,10 @@ public:
   bool next(QString& statement);
   // Characters of the text consumed so far (for progress).
   qsizetype position() const { return pos_; }
+  // Where the statement next() returned last stands in the text: its first character and
+  // just past its last one (the separator not included).
+  qsizetype statementStart() const { return start_; }
+  qsizetype statementEnd() const { return end_; }
   qsizetype size() const { return s_.size(); }
   QString delimiter() const { return delimiter_; }
 
@@ -31,6 +35,8 @@ private:
 
   QString s_;
   qsizetype pos_ = 0;
+  qsizetype start_ = 0;
+  qsizetype end_ = 0;
   QString delimiter_ = QStringLiteral(";");
 };
 

@@ -63,6 +63,10 @@ TSqlPreparation PrepareStatements(const QStringList& editorLines, const QSet<int
 
   // Each statement owns the text from the end of the one before it to its own separator:
   // a breakpoint on any line that starts there pauses it (at the first such line).
+  auto place = [&lineStart](qsizetype offset) {
+    const int line = int(std::upper_bound(lineStart.cbegin(), lineStart.cend(), offset) - lineStart.cbegin()) - 1;
+    return TTextPos{line, int(offset - lineStart.at(line))};
+  };
   TScriptSplitter splitter(text);
   QString statement;
   qsizetype regionStart = 0;
@@ -71,6 +75,10 @@ TSqlPreparation PrepareStatements(const QStringList& editorLines, const QSet<int
     const qsizetype regionEnd = splitter.position();
     TSqlStatement st;
     st.text = statement;
+    st.from = place(splitter.statementStart());
+    // A statement the text ends without a separator ends with its last character.
+    const bool separated = QStringView(text).left(regionEnd).endsWith(splitter.delimiter());
+    st.to = place(separated ? regionEnd : splitter.statementEnd());
     while (mark != sortedMarks.cend() && (*mark >= lineStart.size() || lineStart.at(*mark) < regionStart)) ++mark;
     if (mark != sortedMarks.cend() && lineStart.at(*mark) < regionEnd) {
       st.mode = TSqlMode::Pause;
@@ -95,21 +103,35 @@ void TSqlRun::Execute(const QStringList& lines, const QSet<int>& breakpoints) {
       return;
     }
     for (int line : prep.removedBreakpoints) target_.removeBreakpoint(line);
-    statements_ = prep.statements;
-    try {
-      target_.execCommand(QStringLiteral("use ") + QuoteName(database_));
-    } catch (const std::exception& e) {
-      // As any unexpected server error: the message as it is; the run does not start.
-      statements_.clear();
-      ShowError(ErrorText(e));
-      return;
-    }
-    History(kRunHeader);
-    History(caption_);
-    History(QStringLiteral(" "));
-    active_ = true;
+    if (!start(prep.statements)) return;
   }
   runStatements();
+}
+
+bool TSqlRun::ExecuteStatement(const TSqlStatement& statement) {
+  if (active_) return false;
+  TSqlStatement one = statement;
+  one.mode = TSqlMode::Run;
+  one.line = -1;
+  if (start({one})) runStatements();
+  return true;
+}
+
+bool TSqlRun::start(const QList<TSqlStatement>& statements) {
+  statements_ = statements;
+  try {
+    target_.execCommand(QStringLiteral("use ") + QuoteName(database_));
+  } catch (const std::exception& e) {
+    // As any unexpected server error: the message as it is; the run does not start.
+    statements_.clear();
+    ShowError(ErrorText(e));
+    return false;
+  }
+  History(kRunHeader);
+  History(caption_);
+  History(QStringLiteral(" "));
+  active_ = true;
+  return true;
 }
 
 void TSqlRun::runStatements() {

@@ -14,6 +14,8 @@
 // "----------". The statement monitor is off while statements run, so the log holds only
 // these lines for them (passwords masked as the monitor masks them). When a run ends (done,
 // a query, a failure, Stop), its connection is put back on the working database.
+#include "windows/sql/SqlText.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -27,7 +29,12 @@ struct TSqlStatement {
   QString text;
   TSqlMode mode = TSqlMode::Run;
   int line = -1;  // zero-based editor line of the breakpoint of a statement in mode Pause
-  bool operator==(const TSqlStatement&) const = default;
+  // Where it stands in the editor: its first character, and just past its separator (or its
+  // last character when none follows).
+  TTextPos from;
+  TTextPos to;
+  // The same statement wherever it stands.
+  bool operator==(const TSqlStatement& o) const { return text == o.text && mode == o.mode && line == o.line; }
 };
 
 struct TSqlPreparation {
@@ -81,6 +88,9 @@ public:
   // One Execute (the Execute and Run buttons, Ctrl+Insert, F9). When no run is active the
   // lines and breakpoints are prepared first; while paused they are ignored.
   void Execute(const QStringList& lines, const QSet<int>& breakpoints);
+  // Ctrl+Enter: one statement as a run of its own (same history lines, same grid), never
+  // pausing; refused (false) while a run is active.
+  bool ExecuteStatement(const TSqlStatement& statement);
   // Ends a paused run.
   void Stop();
 
@@ -95,6 +105,9 @@ public:
   static const QString kBlockEnd;         // "----------"
 
 private:
+  // A new run of these statements: the connection on the working database, the history
+  // header. False (the message shown) when the "use" fails.
+  bool start(const QList<TSqlStatement>& statements);
   void runStatements();
   // Before a statement is sent: the status bar shows it (repainted) and the history log gets it.
   void announce(const QString& sql);

@@ -75,11 +75,15 @@ TSqlEditor::TSqlEditor(bool syntaxHighlight, QWidget* parent) : QsciScintilla(pa
   SendScintilla(SCI_SETSCROLLWIDTH, 1);
   SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
 
-  // Ctrl+Insert runs the window's statements; Scintilla's copy keeps Ctrl+C.
-  const int ctrlInsert = (Qt::CTRL | Qt::Key_Insert).toCombined();
-  if (QsciCommand* copy = standardCommands()->boundTo(ctrlInsert)) {
-    if (copy->key() == ctrlInsert) copy->setKey(0);
-    if (copy->alternateKey() == ctrlInsert) copy->setAlternateKey(0);
+  // Ctrl+Insert runs the window's statements (Scintilla's copy keeps Ctrl+C); the window's
+  // other keys are not Scintilla's either.
+  for (const QKeyCombination key : {Qt::CTRL | Qt::Key_Insert, Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter,
+                                    Qt::CTRL | Qt::Key_H, Qt::CTRL | Qt::Key_G, Qt::CTRL | Qt::Key_Space}) {
+    const int combined = key.toCombined();
+    if (QsciCommand* command = standardCommands()->boundTo(combined)) {
+      if (command->key() == combined) command->setKey(0);
+      if (command->alternateKey() == combined) command->setAlternateKey(0);
+    }
   }
 
   setMarginType(kMarginNumbers, NumberMargin);

@@ -10,7 +10,9 @@
 #include "grid/GridFit.h"
 #include "grid/TableDataModel.h"
 #include "grid/ui/GridActions.h"
+#include "db/MyError.h"
 #include "windows/sql/SqlText.h"
+#include "windows/sql/StatementLocator.h"
 #include "windows/sql/ui/SqlEditor.h"
 #include "windows/sql/ui/SqlPrint.h"
 
@@ -137,6 +139,11 @@ void TfrmSql::createActions() {
   acExecuteSql = action(QStringLiteral("Execute SQL"), QStringLiteral("Execute SQL"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
                         QString());
   acExecuteSql->setIcon(TintedIcon(QStringLiteral("media-playback-start"), QColor(0x2e, 0x8b, 0x57)));
+  acExecuteStatement = action(QStringLiteral("Execute current statement"),
+                              QStringLiteral("Execute the statement under the cursor (Ctrl+Enter)"),
+                              QKeySequence(Qt::CTRL | Qt::Key_Return), QString());
+  acExecuteStatement->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+  acExecuteStatement->setIcon(TintedIcon(QStringLiteral("go-next-skip"), QColor(0x2e, 0x8b, 0x57)));
   acRunSql = action(QStringLiteral("Run Sql"), QStringLiteral("Run"), QKeySequence(Qt::Key_F9), QString());
   acStopSql = action(QStringLiteral("Stop Sql"), QStringLiteral("Stop"), QKeySequence(Qt::CTRL | Qt::Key_F2), QString());
   acStopSql->setIcon(TintedIcon(QStringLiteral("media-playback-stop"), QColor(0xc0, 0x39, 0x2b)));
@@ -169,6 +176,7 @@ void TfrmSql::createActions() {
 
   connect(acExecuteSql, &QAction::triggered, this, &TfrmSql::acExecuteSqlExecute);
   connect(acRunSql, &QAction::triggered, this, &TfrmSql::acExecuteSqlExecute);
+  connect(acExecuteStatement, &QAction::triggered, this, &TfrmSql::acExecuteStatementExecute);
   connect(acStopSql, &QAction::triggered, this, &TfrmSql::acStopSqlExecute);
   connect(acSaveSql, &QAction::triggered, this, &TfrmSql::acSaveSqlExecute);
   connect(acOpenSql, &QAction::triggered, this, &TfrmSql::acOpenSqlExecute);
@@ -195,6 +203,7 @@ void TfrmSql::createToolBar() {
   toolBar->setIconSize(QSize(16, 16));
   toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   toolBar->addAction(acExecuteSql);
+  toolBar->addAction(acExecuteStatement);
   toolBar->addAction(acSaveSql);
   toolBar->addAction(acOpenSql);
   toolBar->addSeparator();
@@ -303,6 +312,7 @@ void TfrmSql::updateRunState() {
   const bool paused = run_.active() && !running_;
   btnRun->setEnabled(paused);
   acExecuteSql->setEnabled(!running_);
+  acExecuteStatement->setEnabled(!running_);
   acRunSql->setEnabled(!running_);
   acStopSql->setEnabled(paused || running_);
   acStopEsc->setEnabled(running_);
@@ -311,6 +321,32 @@ void TfrmSql::updateRunState() {
 
 void TfrmSql::acExecuteSqlExecute() {
   if (running_) return;
+  runInteractively([this] { run_.Execute(editor->textLines(), editor->breakpoints()); });
+}
+
+void TfrmSql::acExecuteStatementExecute() {
+  if (running_) return;
+  if (run_.active()) {
+    prompter().beep();  // a paused run goes on with Execute or Run, or ends with Stop
+    return;
+  }
+  int line = 0, index = 0;
+  editor->getCursorPosition(&line, &index);
+  std::optional<TSqlStatement> statement;
+  try {
+    statement = TStatementLocator(editor->textLines()).at({line, index});
+  } catch (const EMyError& e) {
+    ShowError(e.message());  // a "delimiter" line without a separator
+    return;
+  }
+  if (!statement) {
+    prompter().beep();
+    return;
+  }
+  runInteractively([this, &statement] { run_.ExecuteStatement(*statement); });
+}
+
+void TfrmSql::runInteractively(const std::function<void()>& call) {
   QPointer<TfrmSql> self(this);
   {
     // The user may work on (and press Stop) while the statements wait for the server; the
@@ -318,7 +354,7 @@ void TfrmSql::acExecuteSqlExecute() {
     TInteractiveWait interactive(connection());
     running_ = true;
     updateRunState();
-    run_.Execute(editor->textLines(), editor->breakpoints());
+    call();
   }
   if (!self) return;
   running_ = false;
@@ -464,7 +500,7 @@ bool TfrmSql::CloseQuery() {
   bool close = true;
   if (Modified() && !editor->text().trimmed().isEmpty()) {
     const TAnswer answer =
-        prompter().question(QStringLiteral("Save changes to ") + windowTitle() + QStringLiteral("?"),
+        prompter().question(QStringLiteral("Save the SQL text of ") + windowTitle() + QStringLiteral("?"),
                             TQuestionButtons::YesNoCancel);
     close = answer == TAnswer::Yes ? SaveSql() : answer == TAnswer::No;
   }

@@ -21,6 +21,7 @@
 #include "windows/sql/SqlText.h"
 
 #include <QElapsedTimer>
+#include <functional>
 #include <QPointer>
 #include <QTimer>
 
@@ -64,7 +65,7 @@ public:
   // Whether the user changed the text since the window was opened, last saved or last loaded
   // (text a generator put in counts as unchanged).
   bool Modified() const;
-  // Closing by the user: a window with changed, non-empty text asks "Save changes to <caption>?"
+  // Closing by the user: a window with changed, non-empty text asks "Save the SQL text of <caption>?"
   // (Yes saves as Save SQL does, No discards, Cancel keeps it open; so does a failed or
   // cancelled save).
   bool CloseQuery() override;
@@ -74,6 +75,9 @@ public:
 
   // --- handlers
   void acExecuteSqlExecute();
+  // Ctrl+Enter: the statement under the caret alone (TStatementLocator); a beep when the
+  // text holds none or a run is paused.
+  void acExecuteStatementExecute();
   void acStopSqlExecute();
   void acSaveSqlExecute();
   // Save SQL; false when cancelled or refused.
@@ -105,6 +109,7 @@ public:
   QToolButton* btnStop = nullptr;
 
   QAction* acExecuteSql = nullptr;
+  QAction* acExecuteStatement = nullptr;
   QAction* acRunSql = nullptr;
   QAction* acStopSql = nullptr;
   QAction* acSaveSql = nullptr;
@@ -148,6 +153,9 @@ private:
   QAction* action(const QString& caption, const QString& hint, const QKeySequence& key, const QString& icon);
   void closeEvent(QCloseEvent* event) override;
   void updateRunState();
+  // Runs one call of the run state while the user may work on; closes the window afterwards
+  // when that was asked for meanwhile.
+  void runInteractively(const std::function<void()>& call);
   // Stops the running statement on the server (errors shown).
   void killRunning();
   // A search's outcome: the match selected and scrolled to three lines below the top; no

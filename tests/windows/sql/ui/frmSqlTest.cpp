@@ -57,7 +57,7 @@ TEST_F(SqlWindowTest, LayoutAndToolbarOrder) {
     else if (button && button->defaultAction()) order << button->defaultAction()->text();
     else order << widget->toolTip();
   }
-  EXPECT_EQ(order.join(","), "Execute SQL,Save SQL,Open,|,Print,|,Quote,UnQuote,Fix,|,Font,Font size,|,Run,Stop Sql,|,"
+  EXPECT_EQ(order.join(","), "Execute SQL,Execute current statement,Save SQL,Open,|,Print,|,Quote,UnQuote,Fix,|,Font,Font size,|,Run,Stop Sql,|,"
                              "Find,Find,|,Undo,Redo");
   EXPECT_EQ(w->acExecuteSql->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Insert));
   EXPECT_EQ(w->acRunSql->shortcut(), QKeySequence(Qt::Key_F9));
