@@ -38,7 +38,7 @@ TEST_F(MainWindowExitTest, CancelKeepsTheProgramRunningNoExits) {
 
   prompter.answer(TAnswer::Cancel);
   m.close();
-  EXPECT_EQ(prompter.questions(), QStringList{"Save changes to SQL?"});
+  EXPECT_EQ(prompter.questions(), QStringList{"Save the SQL text of SQL?"});
   EXPECT_TRUE(m.isVisible());
   EXPECT_FALSE(closingShown());
   ASSERT_TRUE(w);
@@ -48,7 +48,7 @@ TEST_F(MainWindowExitTest, CancelKeepsTheProgramRunningNoExits) {
   prompter.clear();
   prompter.answer(TAnswer::No);
   m.close();
-  EXPECT_EQ(prompter.questions(), QStringList{"Save changes to SQL?"});  // asked once
+  EXPECT_EQ(prompter.questions(), QStringList{"Save the SQL text of SQL?"});  // asked once
   EXPECT_FALSE(m.isVisible());
   EXPECT_TRUE(closingShown());
   EXPECT_TRUE(m.mdiArea->subWindowList().isEmpty());

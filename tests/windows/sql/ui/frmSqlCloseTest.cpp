@@ -1,4 +1,4 @@
-// Closing an SQL window whose text the user changed: "Save changes to <caption>?" with Yes, No
+// Closing an SQL window whose text the user changed: "Save the SQL text of <caption>?" with Yes, No
 // and Cancel; windows the program closes itself, unchanged and generated windows go without it.
 #include "SqlWindowFixture.h"
 
@@ -78,7 +78,7 @@ TEST_F(SqlCloseTest, AChangedSavedObjectAsksAndEachAnswerDoesItsPart) {
     }
     QPointer<TfrmSql> alive = w;
     EXPECT_EQ(closeBox(alive), c.closes);
-    EXPECT_EQ(prompts.questions().value(0), "Save changes to local.tdb_sql_win." + QString(c.name) + "?");
+    EXPECT_EQ(prompts.questions().value(0), "Save the SQL text of local.tdb_sql_win." + QString(c.name) + "?");
     EXPECT_EQ(prompts.questions().size(), c.answer == TAnswer::Yes ? 2 : 1);
     ASSERT_FALSE(prompts.questionButtons.empty());
     EXPECT_EQ(prompts.questionButtons[0], TQuestionButtons::YesNoCancel);
@@ -99,7 +99,7 @@ TEST_F(SqlCloseTest, YesOnANewWindowAsksForTheNameAndACancelledSaveKeepsItOpen) 
   prompts.answer(TAnswer::Yes);
   prompts.cancelInput();
   EXPECT_FALSE(closeBox(w));
-  EXPECT_EQ(prompts.questions(), QStringList{"Save changes to SQL?"});
+  EXPECT_EQ(prompts.questions(), QStringList{"Save the SQL text of SQL?"});
   EXPECT_EQ(prompts.inputRequests.size(), 1u);  // Save SQL's name input
   EXPECT_EQ(w->editor->text(), "select 2");
 
@@ -187,7 +187,7 @@ TEST_F(SqlCloseTest, CloseAllAsksEachChangedWindowAndCancelKeepsEverything) {
   prompts.answer(TAnswer::Cancel);
   windows->closeAll();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(prompts.questions(), (QStringList{"Save changes to local.tdb_sql_win.qa?", "Save changes to SQL?"}));
+  EXPECT_EQ(prompts.questions(), (QStringList{"Save the SQL text of local.tdb_sql_win.qa?", "Save the SQL text of SQL?"}));
   EXPECT_EQ(area->subWindowList().size(), 3);
   EXPECT_TRUE(pa && plain && b);
   EXPECT_EQ(pa->editor->textLines(), QStringList{"-- select 1"});
@@ -202,7 +202,7 @@ TEST_F(SqlCloseTest, CloseAllAsksEachChangedWindowAndCancelKeepsEverything) {
   windows->closeAll();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(prompts.questions(),
-            (QStringList{"Save changes to local.tdb_sql_win.qa?", "Overwrite existing?", "Save changes to SQL?"}));
+            (QStringList{"Save the SQL text of local.tdb_sql_win.qa?", "Overwrite existing?", "Save the SQL text of SQL?"}));
   EXPECT_TRUE(area->subWindowList().isEmpty());
   EXPECT_EQ(read("qa"), "-- select 1\r\n");
 }
