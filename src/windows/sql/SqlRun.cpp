@@ -227,8 +227,12 @@ void TSqlRun::fail(const QString& heading, const std::exception& e, const QStrin
   const QString message = ErrorText(e);
   History(QStringLiteral("ERROR: ") + MaskSecrets(message, secrets));
   History(kBlockEnd);
+  const TSqlStatement failed = statements_.value(0);
   endRun();
-  ShowError(heading + message);
+  target_.statementFailed(failed);
+  auto* my = dynamic_cast<const EMyError*>(&e);
+  const QString number = my && my->code() ? QStringLiteral("ERROR %1: ").arg(my->code()) : QString();
+  ShowError(heading + number + message);
 }
 
 void TSqlRun::Stop() {

@@ -73,6 +73,8 @@ public:
   virtual void setResumeEnabled(bool enabled) = 0;
   // Lets the window repaint before a statement that may take a while.
   virtual void refreshView() {}
+  // A statement the server refused, before its message shows (the window marks its lines).
+  virtual void statementFailed(const TSqlStatement& /*statement*/) {}
 };
 
 class TSqlRun {
@@ -112,7 +114,8 @@ private:
   // Before a statement is sent: the status bar shows it (repainted) and the history log gets it.
   void announce(const QString& sql);
   // A statement the server refused: "ERROR: " + message and "----------" in the history log,
-  // the run ends, and heading + message is shown.
+  // the run ends, the window marks the statement, and heading + "ERROR <number>: " + message
+  // is shown (the number when the server or the client library gave one).
   // secrets: the password literals of the failed statement, masked in the message as well.
   void fail(const QString& heading, const std::exception& e, const QStringList& secrets);
   // The run ends: the statements left are dropped and the connection goes back to the

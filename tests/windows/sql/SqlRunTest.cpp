@@ -101,6 +101,8 @@ TEST(SqlPrepare, BreakpointsOnCommentLinesAreRemoved) {
 struct FakeTarget : TSqlRunTarget {
   QStringList sent;                     // commands and queries, in order
   std::map<QString, QString> failures;  // statement -> server message
+  std::map<QString, int> codes;        // statement -> error number of its failure
+  QList<TSqlStatement> failed;         // as the window was told
   std::map<QString, int> rows;          // query -> row count
   QString showFailure;
   qint64 affected = 0;
@@ -113,9 +115,10 @@ struct FakeTarget : TSqlRunTarget {
     sent << sql;
     monitorWasOn = monitorWasOn || TMySQLMonitor::instance().active();
     auto it = failures.find(sql);
-    if (it != failures.end()) throw EMyError(it->second);
+    if (it != failures.end()) throw EMyError(it->second, codes.count(sql) ? codes[sql] : 0);
   }
   void removeBreakpoint(int line) override { removed << line; }
+  void statementFailed(const TSqlStatement& s) override { failed << s; }
   QStringList uses;  // the "use" statements, in order
   void execCommand(const QString& sql) override {
     if (!sql.startsWith("use ")) check(sql);
@@ -241,6 +244,31 @@ TEST_F(SqlRunFixture, FailuresEndTheRun) {
   EXPECT_EQ(history(), (Header() + QStringList{"select x", "ERROR: Unknown column 'x'", "----------"}));
   EXPECT_FALSE(run.active());
   EXPECT_TRUE(TMySQLMonitor::instance().active());
+}
+
+TEST_F(SqlRunFixture, AFailureNamesTheServersErrorNumberAndItsStatement) {
+  target.failures["insert into a\nvalues (1)"] = "Table 'shop.a' doesn't exist";
+  target.codes["insert into a\nvalues (1)"] = 1146;
+  run.Execute({"delete from b;", "  insert into a", "values (1); delete from b"}, {});
+  EXPECT_EQ(prompts.messages(),
+            (QStringList{"Transaction: ERROR!\r\n\r\nERROR 1146: Table 'shop.a' doesn't exist"}));
+  // The history keeps its lines as they were.
+  EXPECT_EQ(history(), (Header() + QStringList{"delete from b", "AR: 0", "----------", "insert into a\nvalues (1)",
+                                               "ERROR: Table 'shop.a' doesn't exist", "----------"}));
+  ASSERT_EQ(target.failed.size(), 1);
+  EXPECT_EQ(target.failed[0].from, (TTextPos{1, 2}));
+  EXPECT_EQ(target.failed[0].to, (TTextPos{2, 11}));  // just past its ";"
+
+  // One statement run alone fails the same way.
+  prompts.clear();
+  target.failed.clear();
+  TSqlStatement alone{"insert into a\nvalues (1)"};
+  alone.from = {4, 0};
+  EXPECT_TRUE(run.ExecuteStatement(alone));
+  EXPECT_EQ(prompts.messages(),
+            (QStringList{"Transaction: ERROR!\r\n\r\nERROR 1146: Table 'shop.a' doesn't exist"}));
+  ASSERT_EQ(target.failed.size(), 1);
+  EXPECT_EQ(target.failed[0].from, (TTextPos{4, 0}));
 }
 
 TEST_F(SqlRunFixture, AResultThatCannotBeShownCountsNoRows) {

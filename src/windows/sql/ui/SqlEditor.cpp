@@ -47,6 +47,7 @@ public:
 const QColor kBreakpointColor(200, 30, 30);
 const QColor kPausedColor(255, 236, 150);
 const QColor kChangedColor(240, 190, 40);
+const QColor kFailedColor(255, 205, 205);
 const QColor kMarginBack(236, 236, 236);
 
 }  // namespace
@@ -90,7 +91,7 @@ TSqlEditor::TSqlEditor(bool syntaxHighlight, QWidget* parent) : QsciScintilla(pa
   setMarginMarkerMask(kMarginNumbers, 0);
   setMarginType(kMarginBreakpoints, SymbolMargin);
   setMarginWidth(kMarginBreakpoints, 16);
-  setMarginMarkerMask(kMarginBreakpoints, 1 << kMarkBreakpoint);
+  setMarginMarkerMask(kMarginBreakpoints, (1 << kMarkBreakpoint) | (1 << kMarkFailedArrow));
   setMarginType(kMarginChanges, SymbolMargin);
   setMarginWidth(kMarginChanges, 4);
   setMarginMarkerMask(kMarginChanges, 1 << kMarkChanged);
@@ -104,6 +105,12 @@ TSqlEditor::TSqlEditor(bool syntaxHighlight, QWidget* parent) : QsciScintilla(pa
   // The statement a paused run stops at: its line is shaded.
   markerDefine(Background, kMarkPaused);
   setMarkerBackgroundColor(kPausedColor, kMarkPaused);
+  // The statement the server refused: its lines shaded red, an arrow at its first line.
+  markerDefine(Background, kMarkFailed);
+  setMarkerBackgroundColor(kFailedColor, kMarkFailed);
+  markerDefine(RightArrow, kMarkFailedArrow);
+  setMarkerBackgroundColor(kBreakpointColor, kMarkFailedArrow);
+  setMarkerForegroundColor(kBreakpointColor.darker(), kMarkFailedArrow);
   markerDefine(FullRectangle, kMarkChanged);
   setMarkerBackgroundColor(kChangedColor, kMarkChanged);
 
@@ -173,6 +180,7 @@ void TSqlEditor::setPlainText(const QString& text, bool loaded) {
   setText(UnixLineEnds(text));  // also empties the undo history
   tracking_ = true;
   markerDeleteAll(kMarkBreakpoint);
+  clearFailedMark();
   clearChangeMarks();
   setModified(false);
 }
@@ -187,6 +195,7 @@ void TSqlEditor::replaceText(const QString& text, bool keepBreakpoints) {
   endUndoAction();
   // The lines that were replaced took their marks along to the first line.
   markerDeleteAll(kMarkBreakpoint);
+  clearFailedMark();
   for (int line : kept)
     if (line < QsciScintilla::lines() && !this->text(line).trimmed().isEmpty()) markerAdd(line, kMarkBreakpoint);
 }
@@ -226,6 +235,26 @@ void TSqlEditor::setPausedLine(int line) {
   markerDeleteAll(kMarkPaused);
   pausedLine_ = line;
   if (line >= 0) markerAdd(line, kMarkPaused);
+}
+
+void TSqlEditor::markFailed(int firstLine, int lastLine) {
+  clearFailedMark();
+  if (firstLine < 0) return;
+  const int last = qMin(lastLine, QsciScintilla::lines() - 1);
+  for (int line = firstLine; line <= last; ++line) markerAdd(line, kMarkFailed);
+  markerAdd(firstLine, kMarkFailedArrow);
+}
+
+void TSqlEditor::clearFailedMark() {
+  markerDeleteAll(kMarkFailed);
+  markerDeleteAll(kMarkFailedArrow);
+}
+
+QList<int> TSqlEditor::failedLines() const {
+  QList<int> out;
+  for (int line = markerFindNext(0, 1u << kMarkFailed); line >= 0; line = markerFindNext(line + 1, 1u << kMarkFailed))
+    out << line;
+  return out;
 }
 
 QSet<int> TSqlEditor::changedLines() const {

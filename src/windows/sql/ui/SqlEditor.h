@@ -42,6 +42,12 @@ public:
   void setPausedLine(int line);
   int pausedLine() const { return pausedLine_; }
 
+  // The lines of the statement the server refused last (cleared by clearFailedMark, and when
+  // the text is replaced).
+  void markFailed(int firstLine, int lastLine);
+  void clearFailedMark();
+  QList<int> failedLines() const;
+
   // --- change marks
   QSet<int> changedLines() const;
   void clearChangeMarks();
@@ -57,7 +63,7 @@ public:
   static constexpr int kDefaultFontSize = 9;
 
   enum { kMarginNumbers = 0, kMarginBreakpoints = 1, kMarginChanges = 2 };
-  enum { kMarkBreakpoint = 0, kMarkPaused = 1, kMarkChanged = 2 };
+  enum { kMarkBreakpoint = 0, kMarkPaused = 1, kMarkChanged = 2, kMarkFailed = 3, kMarkFailedArrow = 4 };
 
 signals:
   void breakpointToggleRequested(int line);

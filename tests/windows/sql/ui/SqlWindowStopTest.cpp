@@ -70,7 +70,7 @@ TEST_F(SqlWindowTest, StopEndsALongStatementWhileTheProgramGoesOn) {
   ASSERT_EQ(history.size(), 3);
   EXPECT_EQ(history[0].trimmed(), "select sleep(3)");
   EXPECT_EQ(history.mid(1), (QStringList{"ERROR: Query execution was interrupted", "----------"}));
-  EXPECT_EQ(prompts.lastMessage(), "Query: ERROR!\r\n\r\nQuery execution was interrupted");
+  EXPECT_EQ(prompts.lastMessage(), "Query: ERROR!\r\n\r\nERROR 1317: Query execution was interrupted");
 
   // The connection goes on with the next statement.
   w->editor->setText("select 5");
