@@ -116,3 +116,20 @@ std::optional<TTextMatch> FindUpIn(const QStringList& lines, const QString& need
   if (at < 0) return std::nullopt;
   return TTextMatch{PosOf(lines, at), PosOf(lines, at + needle.size())};
 }
+
+QList<TTextMatch> FindAllIn(const QStringList& lines, const QString& needle) {
+  QList<TTextMatch> out;
+  if (needle.isEmpty()) return out;
+  const QString text = lines.join(u'\n');
+  for (qsizetype at = text.indexOf(needle, 0, Qt::CaseSensitive); at >= 0;
+       at = text.indexOf(needle, at + needle.size(), Qt::CaseSensitive))
+    out << TTextMatch{PosOf(lines, at), PosOf(lines, at + needle.size())};
+  return out;
+}
+
+std::optional<int> GoToLineTarget(const QString& answer, int lineCount) {
+  bool ok = false;
+  const qlonglong number = answer.trimmed().toLongLong(&ok);
+  if (!ok || number < 1 || lineCount < 1) return std::nullopt;
+  return int(qMin<qlonglong>(number, lineCount)) - 1;
+}

@@ -42,5 +42,11 @@ struct TTextMatch {
 std::optional<TTextMatch> FindDownIn(const QStringList& lines, const QString& needle, TTextPos after);
 // The last case-sensitive occurrence of needle that ends at or before `before`.
 std::optional<TTextMatch> FindUpIn(const QStringList& lines, const QString& needle, TTextPos before);
+// Every case-sensitive occurrence of needle, left to right, none overlapping the one before
+// (Replace all).
+QList<TTextMatch> FindAllIn(const QStringList& lines, const QString& needle);
+// The zero-based line a "Go to line" answer names: a whole number from 1 (blanks around it
+// allowed), a number past the end meaning the last line; none for anything else.
+std::optional<int> GoToLineTarget(const QString& answer, int lineCount);
 // The first line shown when a match on `line` is scrolled to three lines below the top.
 inline int FirstVisibleLineFor(int line) { return line - 3 < 0 ? 0 : line - 3; }

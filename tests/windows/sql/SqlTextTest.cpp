@@ -77,3 +77,23 @@ TEST(SqlText, FindDownAndUp) {
   EXPECT_EQ(FirstVisibleLineFor(10), 7);
   EXPECT_EQ(FirstVisibleLineFor(1), 0);
 }
+
+TEST(SqlText, ReplaceAllFindsEveryOccurrenceOnce) {
+  const QList<TTextMatch> all = FindAllIn({"aaa a", "xa"}, "aa");
+  ASSERT_EQ(all.size(), 1);  // not overlapping
+  EXPECT_EQ(all[0].from, (TTextPos{0, 0}));
+  const QList<TTextMatch> each = FindAllIn({"a b", "", "ba"}, "a");
+  ASSERT_EQ(each.size(), 2);
+  EXPECT_EQ(each[1].from, (TTextPos{2, 1}));
+  EXPECT_EQ(each[1].to, (TTextPos{2, 2}));
+  EXPECT_TRUE(FindAllIn({"abc"}, "").isEmpty());
+}
+
+TEST(SqlText, GoToLineTargets) {
+  struct Case {
+    const char* answer;
+    std::optional<int> line;
+  } cases[] = {{"1", 0}, {" 7 ", 6}, {"10", 9}, {"99", 9}, {"0", std::nullopt}, {"-2", std::nullopt},
+               {"", std::nullopt}, {"3a", std::nullopt}, {"99999999999999999999", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(GoToLineTarget(c.answer, 10), c.line) << c.answer;
+}

@@ -86,6 +86,8 @@ TfrmSql::TfrmSql(TMainState& state, TDatabaseNode* database, const QString& fold
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(toolBar);
+  createReplaceBar();
+  layout->addWidget(replaceBar);
   layout->addWidget(splitter, 1);
   auto* statusBar = new QStatusBar(this);
   statusBar->setSizeGripEnabled(false);
@@ -160,6 +162,10 @@ void TfrmSql::createActions() {
   acFindDown = action(QStringLiteral("Find"), QStringLiteral("Find"), QKeySequence(Qt::Key_F3), QStringLiteral("edit-find"));
   acFindUp = action(QStringLiteral("Find up"), QStringLiteral("Find up"), QKeySequence(Qt::CTRL | Qt::Key_F3), QString());
   acCtrlF = action(QStringLiteral("Find text"), QString(), QKeySequence(Qt::CTRL | Qt::Key_F), QString());
+  acReplace = action(QStringLiteral("Replace"), QStringLiteral("Find and replace"), QKeySequence(Qt::CTRL | Qt::Key_H),
+                     QString());
+  acGoToLine = action(QStringLiteral("Go to line"), QStringLiteral("Go to line"), QKeySequence(Qt::CTRL | Qt::Key_G),
+                      QString());
   acSelectAll = action(QStringLiteral("Select All"), QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A), QString());
   acUndo = action(QStringLiteral("Undo"), QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), QStringLiteral("edit-undo"));
   acUndo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
@@ -187,6 +193,8 @@ void TfrmSql::createActions() {
   connect(acFindDown, &QAction::triggered, this, &TfrmSql::acFindDownExecute);
   connect(acFindUp, &QAction::triggered, this, &TfrmSql::acFindUpExecute);
   connect(acCtrlF, &QAction::triggered, this, &TfrmSql::acCtrlFExecute);
+  connect(acReplace, &QAction::triggered, this, &TfrmSql::acReplaceExecute);
+  connect(acGoToLine, &QAction::triggered, this, &TfrmSql::acGoToLineExecute);
   connect(acSelectAll, &QAction::triggered, editor, [this] { editor->selectAll(true); });
   connect(acUndo, &QAction::triggered, editor, &QsciScintilla::undo);
   connect(acRedo, &QAction::triggered, editor, &QsciScintilla::redo);
@@ -260,6 +268,43 @@ void TfrmSql::createToolBar() {
   toolBar->addSeparator();
   toolBar->addAction(acUndo);
   toolBar->addAction(acRedo);
+}
+
+void TfrmSql::createReplaceBar() {
+  replaceBar = new QWidget(this);
+  auto* row = new QHBoxLayout(replaceBar);
+  row->setContentsMargins(6, 2, 6, 2);
+  row->setSpacing(6);
+  auto* label = new QLabel(QStringLiteral("Replace the Find text with:"), replaceBar);
+  edReplace = new QLineEdit(replaceBar);
+  edReplace->setMinimumWidth(160);
+  label->setBuddy(edReplace);
+  auto button = [this](const QString& caption, const QString& hint) {
+    auto* b = new QToolButton(replaceBar);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+  };
+  btnReplace = button(QStringLiteral("Replace"), QStringLiteral("Replace the selected match and select the next one"));
+  btnReplaceAll = button(QStringLiteral("Replace all"), QStringLiteral("Replace every match"));
+  auto* close = button(QStringLiteral("Close"), QStringLiteral("Hide the replace bar"));
+  close->setIcon(ActionIcon(QStringLiteral("window-close")));
+  close->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  connect(btnReplace, &QToolButton::clicked, this, &TfrmSql::ReplaceNext);
+  connect(btnReplaceAll, &QToolButton::clicked, this, &TfrmSql::ReplaceAll);
+  connect(edReplace, &QLineEdit::returnPressed, this, &TfrmSql::ReplaceNext);
+  connect(close, &QToolButton::clicked, this, [this] {
+    replaceBar->hide();
+    editor->setFocus();
+  });
+  row->addWidget(label);
+  row->addWidget(edReplace, 1);
+  row->addWidget(btnReplace);
+  row->addWidget(btnReplaceAll);
+  row->addStretch(1);
+  row->addWidget(close);
+  replaceBar->hide();
 }
 
 void TfrmSql::createBody() {
@@ -353,6 +398,7 @@ void TfrmSql::runInteractively(const std::function<void()>& call) {
     // window stays alive meanwhile (closing waits for the run, see closeEvent).
     TInteractiveWait interactive(connection());
     running_ = true;
+    if (!run_.active()) editor->clearFailedMark();  // a new run
     updateRunState();
     call();
   }
@@ -453,6 +499,14 @@ void TfrmSql::refreshView() {
   painted_.start();
   showStatus();
   statusPanel->repaint();
+}
+
+void TfrmSql::statementFailed(const TSqlStatement& statement) {
+  if (statement.from.line < 0 || statement.from.line >= editor->lines()) return;
+  editor->markFailed(statement.from.line, statement.to.line);
+  editor->setCursorPosition(statement.from.line, statement.from.column);
+  editor->ensureLineVisible(statement.to.line);
+  editor->ensureLineVisible(statement.from.line);
 }
 
 // ---- editor height
@@ -587,6 +641,62 @@ void TfrmSql::acCtrlFExecute() {
   }
   cmbFind->setFocus();
   cmbFind->lineEdit()->selectAll();
+}
+
+void TfrmSql::acReplaceExecute() {
+  replaceBar->show();
+  acCtrlFExecute();  // the selection into the Find box
+  if (!cmbFind->currentText().isEmpty()) {
+    edReplace->setFocus();
+    edReplace->selectAll();
+  }
+}
+
+void TfrmSql::ReplaceNext() {
+  const QString needle = cmbFind->currentText();
+  if (needle.isEmpty()) {
+    prompter().beep();
+    return;
+  }
+  if (editor->hasSelectedText() && editor->selectedText() == needle) editor->replaceSelectedText(edReplace->text());
+  acFindDownExecute();
+}
+
+void TfrmSql::ReplaceAll() {
+  const QList<TTextMatch> matches = FindAllIn(editor->textLines(), cmbFind->currentText());
+  if (matches.isEmpty()) {
+    prompter().beep();
+    return;
+  }
+  const QString replacement = edReplace->text();
+  editor->beginUndoAction();
+  // From the last match up: the places of those before stay as they were.
+  for (auto it = matches.crbegin(); it != matches.crend(); ++it) {
+    editor->setSelection(it->from.line, it->from.column, it->to.line, it->to.column);
+    editor->replaceSelectedText(replacement);
+  }
+  editor->endUndoAction();
+  setStatus(matches.size() == 1 ? QStringLiteral("Replaced 1 occurrence")
+                                : QStringLiteral("Replaced %1 occurrences").arg(matches.size()));
+  showStatus();
+}
+
+void TfrmSql::acGoToLineExecute() {
+  int line = 0, index = 0;
+  editor->getCursorPosition(&line, &index);
+  TTextInputRequest request;
+  request.caption = QStringLiteral("Go to line (1-%1)").arg(editor->lines());
+  request.value = QString::number(line + 1);
+  const TTextInputResult answer = prompter().inputText(request);
+  if (!answer.accepted) return;
+  const std::optional<int> target = GoToLineTarget(answer.value, editor->lines());
+  if (!target) {
+    prompter().beep();
+    return;
+  }
+  editor->setCursorPosition(*target, 0);
+  editor->setFirstVisibleLine(FirstVisibleLineFor(*target));
+  editor->setFocus();
 }
 
 QList<int> TfrmSql::columnWidths() const {

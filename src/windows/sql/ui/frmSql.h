@@ -29,6 +29,7 @@ class QAction;
 class QComboBox;
 class QFontComboBox;
 class QLabel;
+class QLineEdit;
 class QSpinBox;
 class QSplitter;
 class QTableView;
@@ -90,6 +91,14 @@ public:
   void acFindDownExecute();
   void acFindUpExecute();
   void acCtrlFExecute();
+  // Ctrl+H: the replace bar below the toolbar (the Find box's text is what is replaced).
+  void acReplaceExecute();
+  // Replace: a selected match of the Find text is replaced, then the next one is selected.
+  void ReplaceNext();
+  // Replace all: every match at once, one step Undo takes back; the count in the status bar.
+  void ReplaceAll();
+  // Ctrl+G: asks for a line number and puts the caret at the start of that line.
+  void acGoToLineExecute();
   void acBestFitExecute();
   void Export(TExportFormat format);
   // A breakpoint toggle from the gutter or F5: ignored while a run is active.
@@ -107,6 +116,10 @@ public:
   QComboBox* cmbFind = nullptr;
   QToolButton* btnRun = nullptr;
   QToolButton* btnStop = nullptr;
+  QWidget* replaceBar = nullptr;
+  QLineEdit* edReplace = nullptr;
+  QToolButton* btnReplace = nullptr;
+  QToolButton* btnReplaceAll = nullptr;
 
   QAction* acExecuteSql = nullptr;
   QAction* acExecuteStatement = nullptr;
@@ -121,6 +134,8 @@ public:
   QAction* acFindDown = nullptr;
   QAction* acFindUp = nullptr;
   QAction* acCtrlF = nullptr;
+  QAction* acReplace = nullptr;
+  QAction* acGoToLine = nullptr;
   QAction* acSelectAll = nullptr;
   QAction* acUndo = nullptr;
   QAction* acRedo = nullptr;
@@ -140,6 +155,8 @@ private:
   QString status() const override;
   void setResumeEnabled(bool enabled) override;
   void refreshView() override;
+  // The failed statement's lines marked, the caret at its start.
+  void statementFailed(const TSqlStatement& statement) override;
   void detachGrid() override;
   // The status panel shows statusText_ at most every kPaintMs while a run goes on (a script of
   // thousands of statements is not slowed by relabelling and repainting per statement), and
@@ -150,6 +167,7 @@ private:
   void createActions();
   void createToolBar();
   void createBody();
+  void createReplaceBar();
   QAction* action(const QString& caption, const QString& hint, const QKeySequence& key, const QString& icon);
   void closeEvent(QCloseEvent* event) override;
   void updateRunState();

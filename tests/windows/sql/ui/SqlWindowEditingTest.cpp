@@ -5,6 +5,8 @@
 
 #include "windows/sql/ui/SqlEditor.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -39,6 +41,66 @@ TEST_F(SqlWindowTest, CtrlEnterRunsTheStatementUnderTheCaretOnly) {
   w->acExecuteStatement->trigger();
   EXPECT_EQ(prompts.beeps, 1);
   EXPECT_TRUE(THistoryLog::instance().lines().isEmpty());
+}
+
+TEST_F(SqlWindowTest, TheFailingStatementIsMarkedAndTheCaretGoesThere) {
+  TfrmSql* w = newWindow("do 1;\ndo 2;\n  insert into\n  frm where;\ndo 4;");
+  w->editor->setCursorPosition(0, 0);
+  w->acRunSql->trigger();
+  EXPECT_EQ(w->editor->failedLines(), (QList<int>{2, 3}));
+  int line = 0, index = 0;
+  w->editor->getCursorPosition(&line, &index);
+  EXPECT_EQ((QList<int>{line, index}), (QList<int>{2, 2}));
+  ASSERT_EQ(prompts.messages().size(), 1);
+  EXPECT_TRUE(prompts.lastMessage().startsWith("Transaction: ERROR!\r\n\r\nERROR 1064: You have an error"))
+      << prompts.lastMessage().toStdString();
+  const QStringList log = THistoryLog::instance().lines();
+  EXPECT_TRUE(log.at(log.size() - 2).startsWith("ERROR: You have an error")) << log.join(" | ").toStdString();
+
+  // The next run starts unmarked; a statement that succeeds leaves no mark.
+  w->editor->setCursorPosition(4, 3);
+  w->acExecuteStatement->trigger();
+  EXPECT_TRUE(w->editor->failedLines().isEmpty());
+  EXPECT_EQ(prompts.messages().size(), 1);
+}
+
+TEST_F(SqlWindowTest, ReplaceAndReplaceAll) {
+  TfrmSql* w = newWindow("select qty from t;\nupdate t set qty = 1 where qty > 0");
+  w->editor->setSelection(0, 7, 0, 10);  // "qty"
+  w->acReplace->trigger();
+  EXPECT_FALSE(w->replaceBar->isHidden());
+  EXPECT_EQ(w->cmbFind->currentText(), "qty");
+  w->edReplace->setText("amount");
+  w->ReplaceNext();  // the selected match goes, the next one is selected
+  EXPECT_EQ(w->editor->textLines().value(0), "select amount from t;");
+  int lf, cf, lt, ct;
+  w->editor->getSelection(&lf, &cf, &lt, &ct);
+  EXPECT_EQ((QList<int>{lf, cf, lt, ct}), (QList<int>{1, 13, 1, 16}));
+  w->ReplaceAll();
+  EXPECT_EQ(w->editor->textLines(), (QStringList{"select amount from t;", "update t set amount = 1 where amount > 0"}));
+  EXPECT_EQ(w->statusText(), "Replaced 2 occurrences");
+  w->acUndo->trigger();  // one step back
+  EXPECT_EQ(w->editor->textLines(), (QStringList{"select amount from t;", "update t set qty = 1 where qty > 0"}));
+  w->cmbFind->setEditText("nowhere");
+  w->ReplaceAll();
+  EXPECT_EQ(prompts.beeps, 1);
+}
+
+TEST_F(SqlWindowTest, GoToLineMovesTheCaret) {
+  TfrmSql* w = newWindow("select 1;\nselect 2;\nselect 3;\nselect 4;");
+  prompts.input("3");
+  w->acGoToLine->trigger();
+  int line = -1, index = -1;
+  w->editor->getCursorPosition(&line, &index);
+  EXPECT_EQ((QList<int>{line, index}), (QList<int>{2, 0}));
+  ASSERT_EQ(prompts.inputRequests.size(), 1u);
+  EXPECT_EQ(prompts.inputRequests[0].caption, "Go to line (1-4)");
+  EXPECT_EQ(prompts.inputRequests[0].value, "1");  // the caret's line when asked
+  prompts.input("x");
+  w->acGoToLine->trigger();
+  EXPECT_EQ(prompts.beeps, 1);
+  w->editor->getCursorPosition(&line, &index);
+  EXPECT_EQ(line, 2);
 }
 
 }  // namespace
