@@ -1,5 +1,7 @@
 #include "windows/sql/ui/SqlEditor.h"
 
+#include "windows/sql/SqlCompletion.h"
+
 #include <Qsci/qsciabstractapis.h>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -11,22 +13,6 @@
 
 namespace {
 
-// The words offered by keyword completion.
-const char* const kKeywords[] = {
-    "ADD", "AFTER", "ALL", "ALTER", "ANALYZE", "AND", "AS", "ASC", "AUTO_INCREMENT", "BEGIN", "BETWEEN",
-    "BIGINT", "BINARY", "BLOB", "BY", "CALL", "CASCADE", "CASE", "CHANGE", "CHAR", "CHARACTER", "CHECK",
-    "COLLATE", "COLUMN", "COLUMNS", "COMMIT", "CONCAT", "CONSTRAINT", "COUNT", "CREATE", "CROSS", "CURRENT_DATE",
-    "CURRENT_TIMESTAMP", "DATABASE", "DATABASES", "DATE", "DATETIME", "DECIMAL", "DEFAULT", "DELETE", "DESC",
-    "DESCRIBE", "DISTINCT", "DOUBLE", "DROP", "DUPLICATE", "ELSE", "END", "ENGINE", "ENUM", "EXISTS", "EXPLAIN",
-    "FIELDS", "FLOAT", "FLUSH", "FOREIGN", "FROM", "FULL", "FUNCTION", "GRANT", "GROUP", "HAVING", "IF", "IGNORE",
-    "IN", "INDEX", "INNER", "INSERT", "INT", "INTEGER", "INTERVAL", "INTO", "IS", "JOIN", "KEY", "KEYS", "KILL",
-    "LEFT", "LIKE", "LIMIT", "LOCK", "LONGBLOB", "LONGTEXT", "MAX", "MEDIUMINT", "MEDIUMTEXT", "MIN", "MODIFY",
-    "NATURAL", "NOT", "NOW", "NULL", "OFFSET", "ON", "OPTIMIZE", "OR", "ORDER", "OUTER", "PRIMARY", "PROCEDURE",
-    "PROCESSLIST", "REFERENCES", "RENAME", "REPAIR", "REPLACE", "REVOKE", "RIGHT", "ROLLBACK", "SELECT", "SET",
-    "SHOW", "SMALLINT", "START", "STATUS", "SUM", "TABLE", "TABLES", "TEXT", "THEN", "TIME", "TIMESTAMP",
-    "TINYINT", "TRANSACTION", "TRIGGER", "TRUNCATE", "UNION", "UNIQUE", "UNLOCK", "UNSIGNED", "UPDATE", "USE",
-    "USING", "VALUES", "VARCHAR", "VARIABLES", "VIEW", "WHEN", "WHERE", "WITH"};
-
 // Keyword completion: the keywords that start with the word being typed. Worked out on the
 // spot (the list is short), so no preparation runs in the background.
 class TSqlKeywordApis : public QsciAbstractAPIs {
@@ -36,10 +22,8 @@ public:
   void updateAutoCompletionList(const QStringList& context, QStringList& list) override {
     const QString typed = context.isEmpty() ? QString() : context.last();
     if (typed.isEmpty()) return;
-    for (const char* word : kKeywords) {
-      const QString keyword = QString::fromLatin1(word);
+    for (const QString& keyword : TSqlCompletion::keywords())
       if (keyword.startsWith(typed, Qt::CaseInsensitive) && !list.contains(keyword)) list << keyword;
-    }
   }
   QStringList callTips(const QStringList&, int, QsciScintilla::CallTipsStyle, QList<int>&) override { return {}; }
 };
@@ -118,6 +102,12 @@ TSqlEditor::TSqlEditor(bool syntaxHighlight, QWidget* parent) : QsciScintilla(pa
           [this](int, int line, Qt::KeyboardModifiers) { emit breakpointToggleRequested(line); });
   connect(this, &QsciScintillaBase::SCN_MODIFIED, this, &TSqlEditor::textModified);
   connect(this, &QsciScintilla::linesChanged, this, &TSqlEditor::updateNumberMargin);
+  connect(this, &QsciScintillaBase::SCN_CHARADDED, this, [this](int ch) {
+    if (ch == '.') emit completionRequested();
+  });
+  connect(this, qOverload<const char*, int>(&QsciScintillaBase::SCN_AUTOCSELECTION), this,
+          &TSqlEditor::completionChosen);
+  connect(this, &QsciScintillaBase::SCN_AUTOCCANCELLED, this, [this] { offered_.clear(); });
 
   if (syntaxHighlight) {
     lexer_ = new QsciLexerSQL(this);
@@ -295,4 +285,52 @@ void TSqlEditor::keyReleaseEvent(QKeyEvent* event) {
     return;
   }
   QsciScintilla::keyReleaseEvent(event);
+}
+
+void TSqlEditor::offerCompletion(const TCompletion& completion) {
+  offered_.clear();
+  if (completion.items.isEmpty()) return;
+  int line = 0, index = 0;
+  getCursorPosition(&line, &index);
+  offeredStart_ = int(positionFromLineIndex(line, completion.start));
+  QStringList names;
+  for (const TCompletionItem& item : completion.items) names << item.name;
+  // Names may hold blanks: the list is cut at a control character instead, and it keeps the
+  // order given (the most fitting names first).
+  constexpr char kSeparator = '\x1e';
+  const long separator = SendScintilla(SCI_AUTOCGETSEPARATOR);
+  SendScintilla(SCI_AUTOCSETSEPARATOR, long(kSeparator));
+  SendScintilla(SCI_AUTOCSETORDER, SC_ORDER_CUSTOM);
+  SendScintilla(SCI_AUTOCSETIGNORECASE, 1L);
+  SendScintilla(SCI_AUTOCSETCHOOSESINGLE, 0L);
+  SendScintilla(SCI_AUTOCSETMAXHEIGHT, 12L);
+  const QByteArray list = names.join(QChar(kSeparator)).toUtf8();
+  offered_ = completion.items;
+  SendScintilla(SCI_AUTOCSHOW, completion.typed.toUtf8().size(), list.constData());
+  SendScintilla(SCI_AUTOCSETSEPARATOR, separator);
+  if (!isListActive()) offered_.clear();
+}
+
+void TSqlEditor::completionChosen(const char* selection, int) {
+  if (offered_.isEmpty()) return;  // the keyword list of highlighting
+  const QString chosen = QString::fromUtf8(selection);
+  QString insert;
+  for (const TCompletionItem& item : std::as_const(offered_))
+    if (item.name == chosen) insert = item.insert;
+  offered_.clear();
+  if (insert.isEmpty()) return;
+  // The list would put the bare name in; the word (its backtick too) gets the quoted form.
+  SendScintilla(SCI_AUTOCCANCEL);
+  const int start = offeredStart_;
+  QMetaObject::invokeMethod(
+      this,
+      [this, start, insert] {
+        const long caret = SendScintilla(SCI_GETCURRENTPOS);
+        if (caret < start) return;
+        const QByteArray bytes = insert.toUtf8();
+        SendScintilla(SCI_SETTARGETRANGE, long(start), caret);
+        SendScintilla(SCI_REPLACETARGET, long(bytes.size()), bytes.constData());
+        SendScintilla(SCI_GOTOPOS, long(start + bytes.size()));
+      },
+      Qt::QueuedConnection);
 }

@@ -8,6 +8,8 @@
 // Breakpoints are Scintilla markers, so they move with their lines while the text is edited.
 // The editor only reports toggle requests (a gutter click, releasing F5); the window decides
 // whether a toggle is allowed (not while a run is active) and calls toggleBreakpoint.
+#include "windows/sql/SqlCompletion.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QSet>
@@ -52,6 +54,11 @@ public:
   QSet<int> changedLines() const;
   void clearChangeMarks();
 
+  // --- name completion
+  // The items in a list at the caret; the one chosen replaces the word being completed with
+  // its insert form. Nothing shows for no items.
+  void offerCompletion(const TCompletion& completion);
+
   // The font of the text, the line numbers and every highlighting style.
   void setEditorFont(const QFont& font);
   QFont editorFont() const { return font_; }
@@ -67,6 +74,8 @@ public:
 
 signals:
   void breakpointToggleRequested(int line);
+  // A "." was typed.
+  void completionRequested();
 
 protected:
   void keyReleaseEvent(QKeyEvent* event) override;
@@ -75,6 +84,7 @@ private:
   void textModified(int position, int modificationType, const char* text, int length, int linesAdded, int line,
                     int foldNow, int foldPrev, int token, int annotationLinesAdded);
   void applyChangeMarks();
+  void completionChosen(const char* selection, int position);
   void replaceText(const QString& text, bool keepBreakpoints);
   void updateNumberMargin();
 
@@ -83,4 +93,6 @@ private:
   bool tracking_ = true;
   QSet<int> pendingChanged_;
   int pausedLine_ = -1;
+  QList<TCompletionItem> offered_;  // while a list of names shows
+  int offeredStart_ = 0;            // where the word being completed starts
 };

@@ -11,6 +11,9 @@
 #include "grid/TableDataModel.h"
 #include "grid/ui/GridActions.h"
 #include "db/MyError.h"
+#include "db/MyQuery.h"
+#include "db/SqlQuote.h"
+#include "windows/sql/SqlCompletion.h"
 #include "windows/sql/SqlText.h"
 #include "windows/sql/StatementLocator.h"
 #include "windows/sql/ui/SqlEditor.h"
@@ -66,6 +69,97 @@ QString ExportTitle(TExportFormat format) {
 
 }  // namespace
 
+// The names of the window's server as far as the tree knows them; the tables of a database
+// the tree has not listed and the columns of a table are read from the server once and kept
+// for the window's life. Nothing is read while a statement of the window runs.
+class TfrmSql::TWindowNames : public TNameSource {
+public:
+  TWindowNames(TfrmSql& window) : w_(window) {}
+
+  QStringList databases() override {
+    QStringList out;
+    if (TTreeItem* server = databaseItem() ? databaseItem()->parentItem() : nullptr)
+      for (int i = 0; i < server->childCount(); ++i)
+        if (auto* db = server->child(i)->as<TDatabaseNode>()) out << db->Name;
+    if (out.isEmpty() && !w_.run_.workingDatabase().isEmpty()) out << w_.run_.workingDatabase();
+    return out;
+  }
+
+  QStringList tables(const QString& database) override {
+    if (database.isEmpty()) return {};
+    if (std::optional<QStringList> listed = listedTables(database)) return *listed;
+    auto it = tables_.find(database);
+    if (it != tables_.end()) return *it;
+    std::optional<QStringList> read = column(QStringLiteral("show tables from ") + QuoteName(database));
+    if (!read) return {};
+    return *tables_.insert(database, *read);
+  }
+
+  QStringList columns(const QString& database, const QString& table) override {
+    if (database.isEmpty() || table.isEmpty()) return {};
+    const QString key = database + QChar(0) + table;
+    auto it = columns_.find(key);
+    if (it != columns_.end()) return *it;
+    std::optional<QStringList> read =
+        column(QStringLiteral("show columns from ") + QuoteName(database) + u'.' + QuoteName(table));
+    if (!read) return {};
+    return *columns_.insert(key, *read);
+  }
+
+private:
+  TTreeItem* databaseItem() const {
+    TDatabaseNode* node = w_.database_;
+    if (!node) return nullptr;
+    TTreeItem* root = w_.state_.tree().root();
+    for (int s = 0; s < root->childCount(); ++s) {
+      TTreeItem* server = root->child(s);
+      for (int d = 0; d < server->childCount(); ++d)
+        if (server->child(d)->node() == node) return server->child(d);
+    }
+    return nullptr;
+  }
+
+  // The tables of a database whose folder the tree has filled.
+  std::optional<QStringList> listedTables(const QString& database) const {
+    TTreeItem* mine = databaseItem();
+    TTreeItem* server = mine ? mine->parentItem() : nullptr;
+    if (!server) return std::nullopt;
+    for (int d = 0; d < server->childCount(); ++d) {
+      auto* db = server->child(d)->as<TDatabaseNode>();
+      if (!db || db->Name != database) continue;
+      for (int f = 0; f < server->child(d)->childCount(); ++f) {
+        TTreeItem* folder = server->child(d)->child(f);
+        auto* tables = folder->as<TTablesNode>();
+        if (!tables || !tables->InitDone) continue;
+        QStringList out;
+        for (int t = 0; t < folder->childCount(); ++t)
+          if (auto* table = folder->child(t)->as<TTableNode>()) out << table->Name;
+        return out;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The first column of a statement's rows; an empty list when the server refuses it, none
+  // when nothing can be asked now.
+  std::optional<QStringList> column(const QString& sql) {
+    TMyConnection* c = w_.connection();
+    if (!c || !c->connected() || w_.running_ || c->busy()) return std::nullopt;
+    QStringList out;
+    try {
+      TMyQuery q(c);
+      q.Open(sql);
+      for (int r = 0; r < q.rowCount(); ++r) out << q.cellText(r, 0);
+    } catch (const EMyError&) {
+    }
+    return out;
+  }
+
+  TfrmSql& w_;
+  QHash<QString, QStringList> tables_;
+  QHash<QString, QStringList> columns_;
+};
+
 TfrmSql::TfrmSql(TMainState& state, TDatabaseNode* database, const QString& folderPath, TTreeItem* objectItem,
                  QWidget* parent)
     : TObjectWindow(TWindowKind::Sql, parent),
@@ -78,6 +172,7 @@ TfrmSql::TfrmSql(TMainState& state, TDatabaseNode* database, const QString& fold
   run_.setWorkingDatabase(database && database->Connection() ? database->Connection()->database() : QString());
 
   editor = new TSqlEditor(Settings().SyntaxHighlight != 0, this);
+  names_ = std::make_unique<TWindowNames>(*this);
   createActions();
   createToolBar();
   createBody();
@@ -103,6 +198,7 @@ TfrmSql::TfrmSql(TMainState& state, TDatabaseNode* database, const QString& fold
     if (TSQLNode* node = objectItem->as<TSQLNode>()) editor->setTextLines(node->SqlList, /*loaded=*/true);
 
   connect(editor, &TSqlEditor::breakpointToggleRequested, this, &TfrmSql::ToggleBreakpoint);
+  connect(editor, &TSqlEditor::completionRequested, this, &TfrmSql::acCompleteExecute);
   connect(this, &QWidget::windowTitleChanged, this, [this](const QString& title) { run_.setCaption(title); });
   updateRunState();
 }
@@ -166,6 +262,8 @@ void TfrmSql::createActions() {
                      QString());
   acGoToLine = action(QStringLiteral("Go to line"), QStringLiteral("Go to line"), QKeySequence(Qt::CTRL | Qt::Key_G),
                       QString());
+  acComplete = action(QStringLiteral("Complete name"), QStringLiteral("Complete the name at the cursor"),
+                      QKeySequence(Qt::CTRL | Qt::Key_Space), QString());
   acSelectAll = action(QStringLiteral("Select All"), QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A), QString());
   acUndo = action(QStringLiteral("Undo"), QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), QStringLiteral("edit-undo"));
   acUndo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)});
@@ -195,6 +293,7 @@ void TfrmSql::createActions() {
   connect(acCtrlF, &QAction::triggered, this, &TfrmSql::acCtrlFExecute);
   connect(acReplace, &QAction::triggered, this, &TfrmSql::acReplaceExecute);
   connect(acGoToLine, &QAction::triggered, this, &TfrmSql::acGoToLineExecute);
+  connect(acComplete, &QAction::triggered, this, &TfrmSql::acCompleteExecute);
   connect(acSelectAll, &QAction::triggered, editor, [this] { editor->selectAll(true); });
   connect(acUndo, &QAction::triggered, editor, &QsciScintilla::undo);
   connect(acRedo, &QAction::triggered, editor, &QsciScintilla::redo);
@@ -697,6 +796,12 @@ void TfrmSql::acGoToLineExecute() {
   editor->setCursorPosition(*target, 0);
   editor->setFirstVisibleLine(FirstVisibleLineFor(*target));
   editor->setFocus();
+}
+
+void TfrmSql::acCompleteExecute() {
+  int line = 0, index = 0;
+  editor->getCursorPosition(&line, &index);
+  editor->offerCompletion(TSqlCompletion(*names_, run_.workingDatabase()).at(editor->textLines(), {line, index}));
 }
 
 QList<int> TfrmSql::columnWidths() const {

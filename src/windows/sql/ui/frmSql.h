@@ -22,6 +22,7 @@
 
 #include <QElapsedTimer>
 #include <functional>
+#include <memory>
 #include <QPointer>
 #include <QTimer>
 
@@ -99,6 +100,8 @@ public:
   void ReplaceAll();
   // Ctrl+G: asks for a line number and puts the caret at the start of that line.
   void acGoToLineExecute();
+  // Ctrl+Space (and a "." typed): the names fitting at the caret (TSqlCompletion) in a list.
+  void acCompleteExecute();
   void acBestFitExecute();
   void Export(TExportFormat format);
   // A breakpoint toggle from the gutter or F5: ignored while a run is active.
@@ -136,6 +139,7 @@ public:
   QAction* acCtrlF = nullptr;
   QAction* acReplace = nullptr;
   QAction* acGoToLine = nullptr;
+  QAction* acComplete = nullptr;
   QAction* acSelectAll = nullptr;
   QAction* acUndo = nullptr;
   QAction* acRedo = nullptr;
@@ -194,4 +198,7 @@ private:
   QElapsedTimer statusShown_;  // since the status panel last changed
   QElapsedTimer painted_;      // since the last repaint a run asked for
   QTimer statusLater_;
+  // Where completion takes its names from: the tree, and what is read from the server once.
+  class TWindowNames;
+  std::unique_ptr<TWindowNames> names_;
 };

@@ -6,6 +6,7 @@
 #include "windows/sql/ui/SqlEditor.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -101,6 +102,44 @@ TEST_F(SqlWindowTest, GoToLineMovesTheCaret) {
   EXPECT_EQ(prompts.beeps, 1);
   w->editor->getCursorPosition(&line, &index);
   EXPECT_EQ(line, 2);
+}
+
+TEST_F(SqlWindowTest, CompletionOffersTheColumnsOfATableNamedInTheText) {
+  const TestServer& s = TestServer::get();
+  s.loadRealistic("tdb_sql_win");
+  db->as<TDatabaseNode>()->Connection()->setConnected(true);
+  TfrmSql* w = newWindow("select o. from `odd ``name`` table` o");
+  w->editor->setCursorPosition(0, 9);
+  w->acComplete->trigger();
+  ASSERT_TRUE(w->editor->isListActive());
+  // The list shows the names; the chosen one goes in quoted.
+  w->editor->SendScintilla(QsciScintillaBase::SCI_AUTOCSELECT, 0UL, "x;");
+  w->editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCOMPLETE);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->editor->text(), "select o.`x;y` from `odd ``name`` table` o");
+
+  // Typing "." offers them too, whatever the highlighting; read once: a table dropped since
+  // is still known to the window.
+  s.exec("drop table `odd ``name`` table`", "tdb_sql_win");
+  w->editor->setPlainText("select  from `odd ``name`` table` t");
+  w->editor->setCursorPosition(0, 7);
+  w->editor->insert("t.");  // as typed (insert does not report a typed character)
+  w->editor->setCursorPosition(0, 9);
+  emit w->editor->SCN_CHARADDED('.');
+  ASSERT_TRUE(w->editor->isListActive());
+  w->editor->SendScintilla(QsciScintillaBase::SCI_AUTOCSELECT, 0UL, "na");
+  w->editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCOMPLETE);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->editor->text(), "select t.`naïve` from `odd ``name`` table` t");
+
+  // Ctrl+Space: columns of the tables named, then tables, databases and keywords.
+  w->editor->setPlainText("select cust from customer");
+  w->editor->setCursorPosition(0, 11);
+  w->acComplete->trigger();
+  ASSERT_TRUE(w->editor->isListActive());
+  w->editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCOMPLETE);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->editor->text(), "select customer_id from customer");
 }
 
 }  // namespace
