@@ -10,6 +10,8 @@
 #include "app/ui/HistoryPanel.h"
 #include "app/ui/Icons.h"
 #include "tree/TreeModel.h"
+#include "tree/TreeOps.h"
+#include "mainwindow/KeyboardShortcuts.h"
 #include "tree/ui/frmAddServer.h"
 
 #include <QAction>
@@ -90,7 +92,12 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
   BindContextCommands();
 
   setHistoryVisible(false);
+  updateConnectHint();
+  connect(&tree(), &QAbstractItemModel::rowsInserted, this, &TfrmMain::updateConnectHint);
+  connect(&tree(), &QAbstractItemModel::rowsRemoved, this, &TfrmMain::updateConnectHint);
 }
+
+void TfrmMain::updateConnectHint() { stbInfo->setText(ConnectHint(tree().root())); }
 
 TfrmMain::~TfrmMain() {
   // Windows still open go without their notifications (the tree goes with the state).
@@ -98,20 +105,29 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::createActions() {
-  acOptions = MakeAction(this, "acOptions", QStringLiteral("Options"), QStringLiteral("configure"));
-  acAddServer = MakeAction(this, "acAddServer", QStringLiteral("Add server"), QStringLiteral("list-add"));
+  acOptions = MakeAction(this, "acOptions", QStringLiteral("&Options"), QStringLiteral("configure"));
+  acAddServer = MakeAction(this, "acAddServer", QStringLiteral("&Add server"), QStringLiteral("list-add"));
   acRemoveServer = MakeAction(this, "acRemoveServer", QStringLiteral("Remove server"), QStringLiteral("list-remove"));
   acEditServer = MakeAction(this, "acEditServer", QStringLiteral("Properties"), QStringLiteral("document-properties"));
-  acExitApp = MakeAction(this, "acExitApp", QStringLiteral("Exit"), QStringLiteral("application-exit"));
-  acNewDesign = MakeAction(this, "acNewDesign", QStringLiteral("New DB design"), QStringLiteral("document-new"));
-  acOpenDesign = MakeAction(this, "acOpenDesign", QStringLiteral("Open DB design"), QStringLiteral("document-open"));
-  acPreferences = MakeAction(this, "acPreferences", QStringLiteral("Preferences"), QStringLiteral("configure"));
-  acCloseAllWindows = MakeAction(this, "acCloseAllWindows", QStringLiteral("Close all"), QStringLiteral("window-close"));
-  acCascadeWindows = MakeAction(this, "acCascadeWindows", QStringLiteral("Cascade"), QStringLiteral("window-duplicate"));
-  acLoadLayout = MakeAction(this, "acLoadLayout", QStringLiteral("Load layout"), QStringLiteral("document-open"));
-  acSaveLayout = MakeAction(this, "acSaveLayout", QStringLiteral("Save layout"), QStringLiteral("document-save"));
-  acAbout = MakeAction(this, "acAbout", QStringLiteral("About..."), QStringLiteral("help-about"));
+  acExitApp = MakeAction(this, "acExitApp", QStringLiteral("E&xit"), QStringLiteral("application-exit"));
+  acNewDesign = MakeAction(this, "acNewDesign", QStringLiteral("&New DB design"), QStringLiteral("document-new"));
+  acOpenDesign = MakeAction(this, "acOpenDesign", QStringLiteral("&Open DB design"), QStringLiteral("document-open"));
+  acPreferences = MakeAction(this, "acPreferences", QStringLiteral("&Preferences"), QStringLiteral("configure"));
+  acCloseAllWindows = MakeAction(this, "acCloseAllWindows", QStringLiteral("Close &all"), QStringLiteral("window-close"));
+  acCascadeWindows = MakeAction(this, "acCascadeWindows", QStringLiteral("&Cascade"), QStringLiteral("window-duplicate"));
+  acLoadLayout = MakeAction(this, "acLoadLayout", QStringLiteral("&Load layout"), QStringLiteral("document-open"));
+  acSaveLayout = MakeAction(this, "acSaveLayout", QStringLiteral("&Save layout"), QStringLiteral("document-save"));
+  acAbout = MakeAction(this, "acAbout", QStringLiteral("&About..."), QStringLiteral("help-about"));
   acClearHistory = MakeAction(this, "acClearHistory", QStringLiteral("Clear"), QStringLiteral("edit-clear-history"));
+  acCloseWindow = MakeAction(this, "acCloseWindow", QStringLiteral("Close &window"), QStringLiteral("window-close"));
+  acCloseWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+  acNextWindow = MakeAction(this, "acNextWindow", QStringLiteral("&Next window"));
+  acNextWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+  // X11 reports Shift+Tab as Backtab.
+  acPreviousWindow = MakeAction(this, "acPreviousWindow", QStringLiteral("&Previous window"));
+  acPreviousWindow->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+  acShortcuts = MakeAction(this, "acShortcuts", QStringLiteral("&Keyboard shortcuts"));
   miAddServer = MakeAction(this, "miAddServer", QStringLiteral("Add server"), QStringLiteral("list-add"));
 
   connect(acOptions, &QAction::triggered, this, &TfrmMain::acOptionsExecute);
@@ -129,30 +145,40 @@ void TfrmMain::createActions() {
   connect(acSaveLayout, &QAction::triggered, this, &TfrmMain::acLayoutSaveExecute);
   connect(acAbout, &QAction::triggered, this, &TfrmMain::acAboutExecute);
   connect(acClearHistory, &QAction::triggered, this, &TfrmMain::acClearHistoryExecute);
+  connect(acCloseWindow, &QAction::triggered, this, [this] { windows_->closeActive(); });
+  connect(acNextWindow, &QAction::triggered, this, [this] { windows_->activateNext(1); });
+  connect(acPreviousWindow, &QAction::triggered, this, [this] { windows_->activateNext(-1); });
+  connect(acShortcuts, &QAction::triggered, this, &TfrmMain::acShortcutsExecute);
 }
 
 void TfrmMain::createMenus() {
-  mnuFile = menuBar()->addMenu(QStringLiteral("File"));
+  mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
   mnuFile->addAction(acOptions);
   mnuFile->addAction(acAddServer);
   mnuFile->addSeparator();
   mnuFile->addAction(acExitApp);
 
-  mnuDesigner = menuBar()->addMenu(QStringLiteral("Designer"));
+  mnuDesigner = menuBar()->addMenu(QStringLiteral("&Designer"));
   mnuDesigner->addAction(acNewDesign);
   mnuDesigner->addAction(acOpenDesign);
   mnuDesigner->addAction(acPreferences);
 
   // Object-window entries go above the separator of the fixed entries.
-  mnuWindow = menuBar()->addMenu(QStringLiteral("Window"));
+  mnuWindow = menuBar()->addMenu(QStringLiteral("&Window"));
   windowFixedEntries_ = mnuWindow->addSeparator();
+  mnuWindow->addAction(acCloseWindow);
+  mnuWindow->addAction(acNextWindow);
+  mnuWindow->addAction(acPreviousWindow);
+  mnuWindow->addSeparator();
   mnuWindow->addAction(acCloseAllWindows);
   mnuWindow->addAction(acCascadeWindows);
   mnuWindow->addSeparator();
   mnuWindow->addAction(acLoadLayout);
   mnuWindow->addAction(acSaveLayout);
 
-  mnuHelp = menuBar()->addMenu(QStringLiteral("Help"));
+  mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+  mnuHelp->addAction(acShortcuts);
+  mnuHelp->addSeparator();
   mnuHelp->addAction(acAbout);
 
   pmMain = new QMenu(this);
@@ -194,6 +220,7 @@ void TfrmMain::createPanels() {
   tvMain->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   tvMain->header()->setStretchLastSection(false);
   tvMain->setFrameShape(QFrame::NoFrame);
+  tvMain->setProperty(kShortcutScopeProperty, QStringLiteral("Object tree"));
   treeLayout->addWidget(tvMain);
   treePanel_->setMinimumWidth(120);
 

@@ -13,6 +13,7 @@
 #include "tree/ServerRegistry.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -111,6 +112,8 @@ public:
   void acClearHistoryExecute();
   void acAboutExecute();
   void acOptionsExecute();
+  // Shows the list of keyboard shortcuts (a window of its own, not modal); returns it.
+  QWidget* acShortcutsExecute();
   // The designer (designer/ui/MainWindowDesign.cpp).
   void acNewDBDesignExecute();
   void acOpenDBDesignExecute();
@@ -157,6 +160,12 @@ public:
   QAction* acSaveLayout = nullptr;
   QAction* acAbout = nullptr;
   QAction* acClearHistory = nullptr;
+  // Ctrl+F4, Ctrl+Tab, Ctrl+Shift+Tab on the object windows.
+  QAction* acCloseWindow = nullptr;
+  QAction* acNextWindow = nullptr;
+  QAction* acPreviousWindow = nullptr;
+  // Help > Keyboard shortcuts: the list built from the program's actions.
+  QAction* acShortcuts = nullptr;
   // The context menu's "Add server" entry: it runs acAddServer, but the menu shows and hides
   // it by situation without touching the File menu's entry.
   QAction* miAddServer = nullptr;
@@ -173,6 +182,7 @@ private:
   void wireTree();
   void wireHistory();
   void syncStatusPanel();
+  void updateConnectHint();
   void treeContextMenu(const QPoint& pos);
   void historyContextMenu(const QPoint& pos);
   void treeItemDeleting(TTreeItem* item);
@@ -189,9 +199,11 @@ private:
   QWidget* historyPanel_ = nullptr;
   QAction* windowFixedEntries_ = nullptr;
   QToolButton* historyToggle_ = nullptr;
+  QPointer<QWidget> shortcutsWindow_;
   TServerDialog serverDialog_;
   int historyWidth_ = 320;
   bool firstShow_ = true;
+  bool fillExpanding_ = false;  // the tree view follows an expansion made by a fill
   bool closed_ = false;
   bool exitPending_ = false;  // Exit waits for stopped statements to end
 };

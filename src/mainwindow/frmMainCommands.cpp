@@ -6,6 +6,7 @@
 #include "db/MyConnection.h"
 #include "dialogs/ui/AboutBox.h"
 #include "app/ui/frmOptions.h"
+#include "mainwindow/KeyboardShortcuts.h"
 #include "dialogs/ui/frmSplash.h"
 #include "tree/Nodes.h"
 #include "tree/ServerRegistry.h"
@@ -63,6 +64,21 @@ void TfrmMain::acEditServerExecute() {
 }
 
 void TfrmMain::acOptionsExecute() { TfrmOptions::Open(this); }
+
+QWidget* TfrmMain::acShortcutsExecute() {
+  // Built afresh each time from the actions there are now (open windows included).
+  auto* window = qobject_cast<TfrmShortcuts*>(shortcutsWindow_.data());
+  if (!window) {
+    window = new TfrmShortcuts(this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    shortcutsWindow_ = window;
+  }
+  window->fill(CollectShortcuts(this));
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return window;
+}
 
 void TfrmMain::acAboutExecute() {
   TAboutBox box(this);

@@ -16,6 +16,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QTreeView>
 #include <algorithm>
 
@@ -23,10 +24,19 @@ void TfrmMain::wireTree() {
   TTreeModel& model = tree();
   // Expansion is kept in the model; the view follows it and reports the user's clicks back.
   connect(&model, &TTreeModel::expansionChanged, this, [this](TTreeItem* item, bool expanded) {
+    const QScopedValueRollback<bool> guard(fillExpanding_, true);
     tvMain->setExpanded(tree().indexOf(item), expanded);
   });
   connect(tvMain, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-    tree().noteExpanded(tree().itemAt(index), true);
+    TTreeItem* item = tree().itemAt(index);
+    tree().noteExpanded(item, true);
+    // The user opened an item that was not filled yet (its arrow, the Right key): it fills as
+    // a double-click does; an item that turns out empty loses its arrow.
+    if (!fillExpanding_ && NeedsFill(item)) {
+      state_.CurrentNode = item;
+      TreeDblClick(item);
+      tree().childlessAfterFill(item);
+    }
   });
   connect(tvMain, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
     tree().noteExpanded(tree().itemAt(index), false);

@@ -113,6 +113,14 @@ void TTreeModel::noteExpanded(TTreeItem* item, bool expanded) {
   if (item) item->expanded_ = expanded;
 }
 
+void TTreeModel::childlessAfterFill(TTreeItem* item) {
+  if (!item || item->childCount() > 0) return;
+  collapse(item);
+  // The view keeps whether a row has children until it lays the rows out again.
+  emit layoutAboutToBeChanged();
+  emit layoutChanged();
+}
+
 void TTreeModel::repaint() {
   for (TTreeItem* item : allItems()) item->image_ = ImageIndexFor(item);
   // Each level's rows report their images again.
@@ -174,6 +182,12 @@ QModelIndex TTreeModel::parent(const QModelIndex& child) const {
 int TTreeModel::rowCount(const QModelIndex& parent) const {
   if (!parent.isValid()) return 1;
   return static_cast<TTreeItem*>(parent.internalPointer())->childCount();
+}
+
+bool TTreeModel::hasChildren(const QModelIndex& parent) const {
+  if (!parent.isValid()) return true;
+  const TTreeItem* item = static_cast<TTreeItem*>(parent.internalPointer());
+  return item->childCount() > 0 || NeedsFill(item);
 }
 
 int TTreeModel::columnCount(const QModelIndex&) const { return 1; }

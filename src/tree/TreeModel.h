@@ -66,6 +66,8 @@ public:
   void expandAll(TTreeItem* item);    // the item and every item below it
   void collapseAll(TTreeItem* item);
   void noteExpanded(TTreeItem* item, bool expanded);
+  // A fill found nothing to list under the item: the view drops its arrow.
+  void childlessAfterFill(TTreeItem* item);
 
   // Images are re-evaluated for every item (a window opened or closed, a connection opened
   // or closed).
@@ -85,6 +87,8 @@ public:
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;
   int rowCount(const QModelIndex& parent = {}) const override;
+  // Items not filled yet (NeedsFill) count as having children, so the view draws their arrow.
+  bool hasChildren(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;

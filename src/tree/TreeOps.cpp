@@ -117,3 +117,24 @@ QString StatusBarPath(const TTreeItem* item) {
   if (!item) return {};
   return PrefixSkipping(item->parentItem(), kBaseSkip) + item->text();
 }
+
+bool NeedsFill(const TTreeItem* item) {
+  if (!item || item->isRoot() || item->childCount() > 0) return false;
+  if (auto* server = item->as<TServerNode>()) return !server->InitDone;
+  if (auto* database = item->as<TDatabaseNode>()) return !database->InitDone;
+  if (auto* tables = item->as<TTablesNode>()) return !tables->InitDone;
+  if (auto* folder = item->as<TFolderNode>()) return !folder->InitDone;
+  return false;
+}
+
+QString ConnectHint(const TTreeItem* root) {
+  if (!root) return {};
+  bool servers = false;
+  for (int i = 0; i < root->childCount(); ++i) {
+    const TTreeItem* item = root->child(i);
+    if (!item->as<TServerNode>()) continue;
+    if (item->childCount() > 0 || item->as<TServerNode>()->InitDone) return {};
+    servers = true;
+  }
+  return servers ? QStringLiteral("Double-click a server to connect.") : QString();
+}

@@ -23,6 +23,13 @@ TDatabaseNode* DatabaseNodeOf(const TTreeItem* item);
 TServerNode* ServerNodeOf(const TTreeItem* item);
 // Whether any database child of the server item has its connection open.
 bool HasConnectedDatabase(const TTreeItem* serverItem);
+// Whether the item is a server, database or folder that has not been filled yet (nothing
+// listed under it and its fill not done): the tree shows an expand arrow on it, and expanding
+// it fills it as a double-click does.
+bool NeedsFill(const TTreeItem* item);
+// The status-bar hint of a tree with registered servers none of which is connected yet
+// ("Double-click a server to connect."); empty otherwise.
+QString ConnectHint(const TTreeItem* root);
 // Prefixes the filler until the text reaches the width; a longer text is unchanged.
 QString PadLeft(const QString& text, const QString& filler, int width);
 

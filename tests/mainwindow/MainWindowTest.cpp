@@ -26,16 +26,19 @@
 
 namespace {
 
+// A caption as shown, without its access-key mark.
+QString Shown(const QAction* a) { return QString(a->text()).remove('&'); }
+
 QStringList MenuTexts(const QMenu* menu) {
   QStringList out;
-  for (QAction* a : menu->actions()) out << (a->isSeparator() ? QString("-") : a->text());
+  for (QAction* a : menu->actions()) out << (a->isSeparator() ? QString("-") : Shown(a));
   return out;
 }
 
 QStringList VisibleEntries(const QMenu* menu) {
   QStringList out;
   for (QAction* a : menu->actions())
-    if (a->isVisible() && !a->isSeparator()) out << a->text();
+    if (a->isVisible() && !a->isSeparator()) out << Shown(a);
   return out;
 }
 
@@ -63,12 +66,13 @@ TEST_F(MainWindowTest, FrameAndMenus) {
   TfrmMain& m = build();
   EXPECT_EQ(m.windowTitle(), "Trellisa 4.1");
   QStringList bar;
-  for (QAction* a : m.menuBar()->actions()) bar << a->text();
+  for (QAction* a : m.menuBar()->actions()) bar << Shown(a);
   EXPECT_EQ(bar, (QStringList{"File", "Designer", "Window", "Help"}));
   EXPECT_EQ(MenuTexts(m.mnuFile), (QStringList{"Options", "Add server", "-", "Exit"}));
   EXPECT_EQ(MenuTexts(m.mnuDesigner), (QStringList{"New DB design", "Open DB design", "Preferences"}));
-  EXPECT_EQ(MenuTexts(m.mnuWindow), (QStringList{"-", "Close all", "Cascade", "-", "Load layout", "Save layout"}));
-  EXPECT_EQ(MenuTexts(m.mnuHelp), QStringList{"About..."});
+  EXPECT_EQ(MenuTexts(m.mnuWindow), (QStringList{"-", "Close window", "Next window", "Previous window", "-", "Close all",
+                                                 "Cascade", "-", "Load layout", "Save layout"}));
+  EXPECT_EQ(MenuTexts(m.mnuHelp), (QStringList{"Keyboard shortcuts", "-", "About..."}));
   EXPECT_EQ(m.cxMemoHistory->objectName(), "cxMemoHistory");
   EXPECT_TRUE(m.cxMemoHistory->isReadOnly());
   EXPECT_EQ(m.pnlBottom->objectName(), "pnlBottom");
@@ -103,6 +107,13 @@ TEST_F(MainWindowTest, StartUpState) {
   EXPECT_EQ(m.state().host(), &m);
   EXPECT_FALSE(m.historyVisible());
   EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+TEST_F(MainWindowTest, ConnectHintWhileNoServerIsConnected) {
+  EXPECT_EQ(build().stbInfo->text(), "");  // nothing registered
+  main.reset();
+  Register("Prod");
+  EXPECT_EQ(build().stbInfo->text(), "Double-click a server to connect.");
 }
 
 TEST_F(MainWindowTest, TreeRowsFitTheirIconsFromTheStart) {

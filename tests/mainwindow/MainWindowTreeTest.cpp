@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTreeView>
@@ -133,4 +135,64 @@ TEST_F(MainWindowTree, EveryEntryIsBound) {
   const TTreeContextMenu* menu = m->treeInteraction()->contextMenu();
   for (const QString& caption : PopupMenuEntries() + TableTypeEntries())
     EXPECT_TRUE(menu->isBound(caption)) << caption.toStdString();
+}
+
+TEST_F(MainWindowTree, ExpandingAnUnfilledItemFillsItAsADoubleClickDoes) {
+  auto m = std::make_unique<TfrmMain>();
+  m->show();
+  TTreeModel& tree = m->tree();
+  TTreeItem* server = tree.root()->child(0);
+  EXPECT_EQ(m->stbInfo->text(), "Double-click a server to connect.");
+  // Not filled yet: an arrow without rows.
+  EXPECT_TRUE(tree.hasChildren(tree.indexOf(server)));
+  EXPECT_EQ(tree.rowCount(tree.indexOf(server)), 0);
+
+  // The mouse on the arrow.
+  m->tvMain->expand(tree.indexOf(server));
+  TTreeItem* db = child(server, "tdb_tree_main");
+  ASSERT_TRUE(db);
+  EXPECT_TRUE(server->expanded());
+  EXPECT_EQ(m->stbInfo->text(), "");
+
+  // The Right key on the current item.
+  m->tvMain->setCurrentIndex(tree.indexOf(db));
+  QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  QCoreApplication::sendEvent(m->tvMain, &right);
+  ASSERT_EQ(db->childCount(), 6);
+  EXPECT_TRUE(db->expanded());
+
+  TTreeItem* tables = child(db, "tables");
+  m->tvMain->expand(tree.indexOf(tables));
+  ASSERT_EQ(tables->childCount(), 1);
+  EXPECT_EQ(tables->child(0)->text(), "orders  (2)");
+  EXPECT_FALSE(tree.hasChildren(tree.indexOf(tables->child(0))));
+
+  // A folder that turns out empty loses its arrow and stays closed.
+  TTreeItem* triggers = child(db, "triggers");
+  ASSERT_TRUE(tree.hasChildren(tree.indexOf(triggers)));
+  m->tvMain->expand(tree.indexOf(triggers));
+  EXPECT_TRUE(triggers->as<TTriggersNode>()->InitDone);
+  EXPECT_FALSE(tree.hasChildren(tree.indexOf(triggers)));
+  EXPECT_FALSE(triggers->expanded());
+  EXPECT_FALSE(m->tvMain->isExpanded(tree.indexOf(triggers)));
+}
+
+TEST_F(MainWindowTree, KeyboardOpensTheContextMenuAtTheCurrentItem) {
+  auto m = std::make_unique<TfrmMain>();
+  m->show();
+  TTreeItem* server = m->tree().root()->child(0);
+  m->tvMain->setCurrentIndex(m->tree().indexOf(server));
+  for (int round = 0; round < 2; ++round) {
+    m->state().CurrentNode = nullptr;
+    if (round == 0) {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+      QCoreApplication::sendEvent(m->tvMain, &key);
+    } else {
+      m->treeInteraction()->acTreeMenu->trigger();
+    }
+    EXPECT_EQ(m->state().CurrentNode, server);
+    EXPECT_TRUE(m->pmMain->isVisible());
+    EXPECT_TRUE(m->treeInteraction()->contextMenu()->entry("Show processlist")->isVisible());
+    m->pmMain->hide();
+  }
 }

@@ -26,7 +26,9 @@ protected:
   }
   QStringList windowMenuTexts() {
     QStringList out;
-    for (QAction* a : main->mnuWindow->actions()) out << (a->isSeparator() ? QString("-") : a->text());
+    for (QAction* a : main->mnuWindow->actions())
+      out << (a->isSeparator() ? QString("-") : a->property("objectWindowCaption").isValid() ? a->text()
+                                                                                               : QString(a->text()).remove('&'));
     return out;
   }
 };
@@ -43,8 +45,9 @@ TEST_F(ObjectWindowsTest, WindowMenuIsSortedWhileButtonsKeepOpeningOrder) {
 
   // Case-insensitive: "alpha" sorts before "Beta".
   EXPECT_EQ(main->windows().menuEntries(), (QStringList{"alpha.db.t", "Beta.db.t", "Charlie.db.t"}));
-  EXPECT_EQ(windowMenuTexts(), (QStringList{"alpha.db.t", "Beta.db.t", "Charlie.db.t", "-", "Close all", "Cascade", "-",
-                                            "Load layout", "Save layout"}));
+  EXPECT_EQ(windowMenuTexts(), (QStringList{"alpha.db.t", "Beta.db.t", "Charlie.db.t", "-", "Close window", "Next window",
+                                            "Previous window", "-", "Close all", "Cascade", "-", "Load layout",
+                                            "Save layout"}));
   EXPECT_EQ(main->bottomPanel().captions(), (QStringList{"Beta.db.t", "alpha.db.t", "Charlie.db.t"}));
   EXPECT_EQ(main->windowCaptions(), (QStringList{"Beta.db.t", "alpha.db.t", "Charlie.db.t"}));
   for (TTreeItem* item : {a, b, c}) {

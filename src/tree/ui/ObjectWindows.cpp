@@ -103,11 +103,37 @@ void TObjectWindowManager::closeWindow(const QString& caption) {
   sub->close();
 }
 
+QMdiSubWindow* TObjectWindowManager::activeWindow() const {
+  // The MDI area forgets its active window while the main window is not active itself.
+  return area_ ? area_->currentSubWindow() : nullptr;
+}
+
+void TObjectWindowManager::closeActive() {
+  if (QMdiSubWindow* sub = activeWindow()) sub->close();
+}
+
+void TObjectWindowManager::activateNext(int step) {
+  if (!area_) return;
+  const QList<QMdiSubWindow*> subs = area_->subWindowList(QMdiArea::CreationOrder);
+  if (subs.isEmpty()) return;
+  const int n = int(subs.size());
+  const int at = int(subs.indexOf(activeWindow()));
+  const int next = at < 0 ? (step > 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
+  activate(subs[next]);
+}
+
 // ---- opening
 
 QMdiSubWindow* TObjectWindowManager::show(TObjectWindow* window) {
   QMdiSubWindow* sub = area_->addSubWindow(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // Ctrl+F4 belongs to the main window's "Close window": the frame's own menu entry for it
+  // would make the key ambiguous as soon as two windows are open, and then it does nothing.
+  if (QMenu* system = sub->systemMenu())
+    for (QAction* a : system->actions()) {
+      QList<QKeySequence> keys = a->shortcuts();
+      if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4)) > 0) a->setShortcuts(keys);
+    }
   sub->setWindowIcon(ImageIcon(MenuImageOf(window->windowKind())));
   connect(window, &TObjectWindow::windowClosing, this, &TObjectWindowManager::windowClosing);
   // A window that closes itself takes its frame along (closing is not re-entered when the

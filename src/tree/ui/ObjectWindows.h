@@ -46,6 +46,14 @@ public:
   // Closes the first window with that caption for the program (its notification runs, no
   // question about unsaved work).
   void closeWindow(const QString& caption);
+  // The window in front (the one the keys go to), null when none is open.
+  QMdiSubWindow* activeWindow() const;
+  // Ctrl+F4: the window in front is asked to close as by its close box (it may ask about
+  // unsaved work).
+  void closeActive();
+  // Ctrl+Tab / Ctrl+Shift+Tab: the next / previous window in opening order comes to the front,
+  // round the end; minimised windows are restored.
+  void activateNext(int step);
 
   // --- opening
   using TFactory = std::function<TObjectWindow*()>;

@@ -35,6 +35,25 @@ TTreeInteraction::TTreeInteraction(QWidget* window, QTreeView* tree, QMenu* pmMa
   acKeySeq2 = keyAction("acKeySeq2", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W), 2);
   acKeySeq3 = keyAction("acKeySeq3", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_J), 3);
 
+  // The tree's own keys, as actions of the tree so that the list of shortcuts shows them.
+  auto treeAction = [&](const char* name, const QString& text, const QList<QKeySequence>& keys,
+                        void (TTreeInteraction::*slot)()) {
+    auto* a = new QAction(text, tree_);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcuts(keys);
+    a->setShortcutContext(Qt::WidgetShortcut);
+    tree_->addAction(a);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  acTreeOpen = treeAction("acTreeOpen", QStringLiteral("Open the selected item (as a double-click)"),
+                          {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, &TTreeInteraction::openCurrent);
+  acTreeRename = treeAction("acTreeRename", QStringLiteral("Rename the selected table"), {QKeySequence(Qt::Key_F2)},
+                            &TTreeInteraction::renameCurrent);
+  acTreeMenu = treeAction("acTreeMenu", QStringLiteral("Context menu of the selected item"),
+                          {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)},
+                          &TTreeInteraction::menuAtCurrent);
+
   tree_->installEventFilter(this);
   tree_->viewport()->installEventFilter(this);
   tree_->viewport()->setMouseTracking(true);
@@ -88,6 +107,29 @@ bool TTreeInteraction::popupReplacesTooltip(const QPoint& viewportPos) const {
   return Settings().PopupStruct && item && item->as<TTableNode>() && ModeCursorFor(state_, item) == TTreeCursor::None;
 }
 
+void TTreeInteraction::openCurrent() {
+  dismissPopup();
+  TTreeItem* item = selectedItem();
+  if (item && !item->isRoot()) {
+    state_.CurrentNode = item;
+    TreeDblClick(state_, item);
+  }
+}
+
+void TTreeInteraction::renameCurrent() {
+  TreeRenameKey(state_, selectedItem(), [this] {
+    if (QAction* rename = menu_->entry(QStringLiteral("Rename table"))) rename->trigger();
+  });
+}
+
+void TTreeInteraction::menuAtCurrent() {
+  // As a right-click on the current item.
+  dismissPopup();
+  const QModelIndex current = tree_->currentIndex();
+  const QRect rect = tree_->visualRect(current);
+  emit tree_->customContextMenuRequested(current.isValid() ? QPoint(rect.left() + 16, rect.center().y()) : QPoint(4, 4));
+}
+
 void TTreeInteraction::dismissPopup() {
   if (!popup_->isVisible()) return;
   dismissedTable_ = popup_->windowTitle();
@@ -98,19 +140,17 @@ bool TTreeInteraction::eventFilter(QObject* watched, QEvent* event) {
   if (watched == tree_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
-    TTreeItem* item = selectedItem();
+    // The keys arrive here when they were not taken as shortcuts of the actions below.
+    if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+      menuAtCurrent();
+      return true;
+    }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      dismissPopup();
-      if (item && !item->isRoot()) {
-        state_.CurrentNode = item;
-        TreeDblClick(state_, item);
-      }
+      openCurrent();
       return true;
     }
     if (key->key() == Qt::Key_F2) {
-      TreeRenameKey(state_, item, [this] {
-        if (QAction* rename = menu_->entry(QStringLiteral("Rename table"))) rename->trigger();
-      });
+      renameCurrent();
       return true;
     }
     return false;

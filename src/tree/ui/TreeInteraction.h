@@ -1,6 +1,7 @@
 #pragma once
 // The tree's side of the main window beyond the view itself: the shared context menu with its
-// commands, Enter and F2 on the tree, the hidden-mode keys (acKeySeq1..3), the start of a drag
+// commands (also from the keyboard: Shift+F10 and the Menu key), Enter and F2 on the tree, the
+// hidden-mode keys (acKeySeq1..3), the start of a drag
 // (TreeDragActive), the structure popup over table items, and the hand cursor of the pick and
 // assign modes. The main window creates one at start-up; the rules live in the core files
 // (TreeDispatch, ContextMenuRules, StructurePopup).
@@ -31,6 +32,14 @@ public:
   QAction* acKeySeq1 = nullptr;  // Ctrl+Alt+K
   QAction* acKeySeq2 = nullptr;  // Ctrl+Alt+W
   QAction* acKeySeq3 = nullptr;  // Ctrl+Alt+J
+  // The tree's keys: Enter opens the current item as a double-click does, F2 renames a table,
+  // Shift+F10 and the Menu key open the context menu at the current item.
+  QAction* acTreeOpen = nullptr;
+  QAction* acTreeRename = nullptr;
+  QAction* acTreeMenu = nullptr;
+  void openCurrent();
+  void renameCurrent();
+  void menuAtCurrent();
 
   // What a mouse move over the tree at a viewport position does (cursor, popup).
   void mouseMovedTo(const QPoint& viewportPos, const QPoint& globalPos);
