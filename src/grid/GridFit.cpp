@@ -2,10 +2,16 @@
 
 #include "app/Format.h"
 
+#include <algorithm>
+
 QList<int> BestFitWidths(const QStringList& captions) {
   QList<int> widths;
   for (const QString& c : captions) widths << BestFitWidth(c);
   return widths;
+}
+
+int FitTextWidth(int captionWidth, int contentWidth, int windowWidth) {
+  return std::max(captionWidth, std::min(contentWidth, windowWidth / 2));
 }
 
 QSize ShrinkToContent(const QSize& current, const QList<int>& columnWidths, int rows, bool afterReload) {

@@ -4,6 +4,14 @@
 #include <QSize>
 #include <QStringList>
 
+// Fitting columns to their contents measures this many rows at most.
+constexpr int kFitSampleRows = 1000;
+
+// A text column fitted to its contents: as wide as its widest value among the measured rows,
+// never narrower than its caption's width and never wider than half the window (unless the
+// caption alone needs more).
+int FitTextWidth(int captionWidth, int contentWidth, int windowWidth);
+
 // Best fit: 7 × (characters of the caption) + 25 pixels per column, cell contents aside.
 QList<int> BestFitWidths(const QStringList& captions);
 

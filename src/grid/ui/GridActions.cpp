@@ -1,6 +1,7 @@
 #include "grid/ui/GridActions.h"
 
 #include "grid/GridCopy.h"
+#include "grid/GridFit.h"
 #include "grid/TableDataModel.h"
 
 #include <QAction>
@@ -12,12 +13,6 @@
 
 #include <algorithm>
 #include <set>
-
-namespace {
-
-constexpr int kFitSampleRows = 1000;
-
-}  // namespace
 
 TGridActions::TGridActions(QTableView* view, TTableDataModel* model)
     : QObject(view), view_(view), model_(model) {

@@ -4,10 +4,13 @@
 #include "db/MySQLMonitor.h"
 #include "tree/ui/ObjectWindows.h"
 #include "windows/data/ui/AdminCommands.h"
+#include "windows/data/AutoRefresh.h"
 #include "windows/data/ui/DataGrid.h"
+#include "windows/data/ui/DataToolbars.h"
 
 #include <QAction>
 #include <QBrush>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -195,7 +198,13 @@ TEST_F(AdminWindowsTest, CheckTableMarksProblemRowsRed) {
   // MEMORY tables cannot be checked: the server says so in a note, a problem row.
   EXPECT_TRUE(w->model().cellText(0, 3).contains("doesn't support check")) << w->model().cellText(0, 3).toStdString();
   EXPECT_TRUE(red(w, 0));
-  EXPECT_EQ(w->grid()->columnWidth(0), 7 * 5 + 25);  // Best fit on "Table"
+  // Best fit on "Table" at least, widened so the table's name shows whole; the long message
+  // gets at most half the window.
+  const QFontMetrics fm(w->grid()->font());
+  EXPECT_GE(w->grid()->columnWidth(0), 7 * 5 + 25);
+  EXPECT_GE(w->grid()->columnWidth(0), fm.horizontalAdvance(w->model().cellText(0, 0)));
+  EXPECT_GT(w->grid()->columnWidth(3), 7 * 8 + 25);
+  EXPECT_LE(w->grid()->columnWidth(3), std::max(w->width(), w->grid()->viewport()->width()) / 2);
 
   TfrmTable* ok = CheckTable(state(), &windows(), good);
   ASSERT_EQ(ok->model().rowCount(), 1);
@@ -417,4 +426,39 @@ TEST_F(AdminWindowsTest, KillQueryStopsTheStatementAndTheConnectionStays) {
   TMyQuery again(&victim);
   again.Open(QStringLiteral("select connection_id()"));
   EXPECT_EQ(again.cellText(0, 0), id);
+}
+
+TEST_F(AdminWindowsTest, ProcesslistAutoRefresh) {
+  TfrmTable* w = ShowServerView(state(), &windows(), serverItem, TServerView::Processlist);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->acAutoRefresh && w->autoRefresh());
+  EXPECT_TRUE(w->toolbars()->reachableActions().contains(w->acAutoRefresh));
+  QStringList choices;
+  for (QAction* a : w->acAutoRefresh->menu()->actions()) choices << a->text();
+  EXPECT_EQ(choices, (QStringList{"Off", "2 s", "5 s", "10 s"}));
+  EXPECT_FALSE(w->autoRefresh()->active());
+  w->acAutoRefresh->menu()->actions()[1]->trigger();
+  EXPECT_TRUE(w->autoRefresh()->active());
+  EXPECT_EQ(w->autoRefresh()->interval(), 2000);
+
+  // A tick reloads the list: a connection made since shows up, and the focused process stays
+  // focused.
+  const int ownRow = w->grid()->currentIndex().row();
+  const QString focusedId = w->model().cellText(std::max(0, ownRow), 0);
+  TMyConnection newcomer;
+  newcomer.setServer(server().host);
+  newcomer.setPort(server().port);
+  newcomer.setUsername(server().user);
+  newcomer.setPassword(server().password);
+  newcomer.setConnected(true);
+  const QString id = QString::number(newcomer.connectionId());
+  EXPECT_LT(rowWith(w, 0, id), 0);
+  const QStringList sent = statementsDuring([&] { EXPECT_TRUE(w->autoRefresh()->tick()); });
+  EXPECT_EQ(sent.filter("show processlist").size(), 1);
+  EXPECT_GE(rowWith(w, 0, id), 0);
+  if (ownRow >= 0) EXPECT_EQ(w->model().cellText(w->grid()->currentIndex().row(), 0), focusedId);
+  EXPECT_TRUE(prompter.messages().isEmpty());
+
+  w->acAutoRefresh->menu()->actions()[0]->trigger();
+  EXPECT_FALSE(w->autoRefresh()->active());
 }

@@ -58,6 +58,7 @@ TfrmTable* newResultWindow(TMainState& state, TObjectWindowManager* windows, con
 // field, then always Best fit and the Edit button disabled.
 void openCheck(TfrmTable* w, const char* failure) {
   w->SystemCheck = true;
+  w->FitTextToContents = true;
   w->model().setMarkProblemRows(true);
   try {
     w->OpenQuery(false);
@@ -95,6 +96,10 @@ TfrmTable* ShowServerView(TMainState& state, TObjectWindowManager* windows, TTre
   w->SystemStatus = view == TServerView::Status;
   w->SystemVariables = view == TServerView::Variables;
   w->SystemProcesslist = view == TServerView::Processlist;
+  if (w->SystemProcesslist) {
+    w->FitTextToContents = true;
+    w->SetupAutoRefresh();
+  }
   w->adoptConnection(std::move(connection));
   w->setSql(ServerViewSql(view));
   try {
@@ -226,6 +231,7 @@ TfrmTable* RepairTables(TMainState& state, TObjectWindowManager* windows, TfrmTa
     if (repair) repair->close();
   });
   w->adoptConnection(std::move(connection));
+  w->FitTextToContents = true;
   w->setSql(sql);
   try {
     w->OpenQuery(true);

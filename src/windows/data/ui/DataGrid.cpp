@@ -1,5 +1,7 @@
 #include "windows/data/ui/DataGrid.h"
 
+#include "grid/GridFit.h"
+
 #include "grid/TableDataModel.h"
 #include "grid/ui/GridActions.h"
 
@@ -247,6 +249,15 @@ QList<int> TDataGrid::visibleColumnsInOrder() const {
 
 void TDataGrid::setColumnWidths(const QList<int>& widths) {
   for (int c = 0; c < widths.size() && c < horizontalHeader()->count(); ++c) setColumnWidth(c, widths[c]);
+}
+
+void TDataGrid::fitTextColumns(int windowWidth) {
+  if (!model_) return;
+  horizontalHeader()->setResizeContentsPrecision(kFitSampleRows);
+  for (int c = 0; c < horizontalHeader()->count(); ++c) {
+    if (isColumnHidden(c) || model_->isNumberColumn(c)) continue;
+    setColumnWidth(c, FitTextWidth(columnWidth(c), sizeHintForColumn(c), windowWidth));
+  }
 }
 
 QList<int> TDataGrid::columnWidths() const {

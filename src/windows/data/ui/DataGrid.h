@@ -68,6 +68,9 @@ public:
   // Widths: sets each column's width (hidden columns keep theirs for when they come back).
   void setColumnWidths(const QList<int>& widths);
   QList<int> columnWidths() const;
+  // Widens the visible text columns (not numbers) to their contents among the first rows,
+  // each at most half of windowWidth (FitTextWidth); the present widths are the least.
+  void fitTextColumns(int windowWidth);
   // The copy text of the selection.
   QString selectionText() const;
   // Column widths follow the grid's width (administration views).

@@ -321,7 +321,10 @@ void TfrmTable::finishFetch() {
   });
 }
 
-void TfrmTable::BestFit() { grid_->setColumnWidths(BestFitWidths(model_.captions())); }
+void TfrmTable::BestFit() {
+  grid_->setColumnWidths(BestFitWidths(model_.captions()));
+  if (FitTextToContents) grid_->fitTextColumns(std::max(width(), grid_->viewport()->width()));
+}
 
 void TfrmTable::ApplyDefaultSize() {
   QSize size(760, 480);

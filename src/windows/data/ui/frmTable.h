@@ -36,6 +36,7 @@ class TMainState;
 class TObjectWindowManager;
 class TTableNode;
 class TfrmBlob;
+class TAutoRefresh;
 
 class TfrmTable : public TObjectWindow {
   Q_OBJECT
@@ -92,6 +93,19 @@ public:
   // Status and variables: the second column shows a text editor; the columns of the three
   // server views fill the grid's width (after a reload only those of status and variables).
   void SetupServerView(bool textViewerOnSecondColumn);
+  // The process list refreshes itself when the user asks for it ("Auto refresh" on the
+  // toolbar). Null in other windows.
+  void SetupAutoRefresh();
+  TAutoRefresh* autoRefresh() const { return autoRefresh_; }
+  // One refresh of the auto refresh: Reload, keeping the focused process (by its id in the
+  // first column). False when the connection is gone.
+  bool AutoRefreshOnce();
+  // Whether a refresh must wait: rows are being read, the connection runs a statement, a
+  // changed row waits, or a question is open.
+  bool RefreshMustWait() const;
+  // Check results and the other administration views whose column widths come from their
+  // captions: Best fit also widens text columns to their contents.
+  bool FitTextToContents = false;
   // "Reload": runs the query again and shows the data again (filter file, columns, widths).
   void acReloadExecute();
   // The data shown again after a reload.
@@ -150,6 +164,8 @@ public:
   QAction* acKillProcess = nullptr;
   QAction* acKillQuery = nullptr;
   QAction* acRepairTable = nullptr;
+  // The process list's "Auto refresh" (a menu of TAutoRefresh::choices()); null elsewhere.
+  QAction* acAutoRefresh = nullptr;
   QMenu* pmGrid = nullptr;
 
   void ExportGrid(TExportFormat format);
@@ -187,6 +203,7 @@ private:
   // Null once the database item that owned it is gone from the tree.
   QPointer<TMyConnection> connection_;
   TServerParams server_;
+  TAutoRefresh* autoRefresh_ = nullptr;
   QString sql_;
   QString keyField_;
   TMyQuery query_;

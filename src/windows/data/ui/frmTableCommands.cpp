@@ -2,17 +2,25 @@
 // commands of the administration views' grid menu.
 #include "tree/MainState.h"
 #include "app/Prompt.h"
+#include "app/ui/Icons.h"
+#include "db/MyConnection.h"
+#include "windows/data/AutoRefresh.h"
 #include "app/WindowHost.h"
 #include "grid/ExportRun.h"
 #include "tree/Nodes.h"
 #include "tree/TreeOps.h"
 #include "windows/data/ui/AdminCommands.h"
 #include "windows/data/ui/DataGrid.h"
+#include "windows/data/ui/DataNavigator.h"
+#include "windows/data/ui/DataToolbars.h"
 #include "windows/data/ui/frmBlob.h"
 #include "windows/data/ui/frmTable.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QApplication>
 #include <QFileInfo>
+#include <QMenu>
 
 #include <memory>
 
@@ -99,6 +107,53 @@ void TfrmTable::acShowBlobExecute() {
   grid_->commitEdit();
   std::unique_ptr<TfrmBlob> viewer(CreateBlobViewer());
   if (viewer) viewer->exec();
+}
+
+void TfrmTable::SetupAutoRefresh() {
+  if (autoRefresh_) return;
+  autoRefresh_ = new TAutoRefresh(this);
+  autoRefresh_->setBusy([this] { return RefreshMustWait(); });
+  autoRefresh_->setRefresh([this] { return AutoRefreshOnce(); });
+  acAutoRefresh = new QAction(ActionIcon(QStringLiteral("media-playback-start")), QStringLiteral("Auto refresh"), this);
+  acAutoRefresh->setObjectName(QStringLiteral("acAutoRefresh"));
+  acAutoRefresh->setToolTip(QStringLiteral("Reload the list every few seconds"));
+  auto* menu = new QMenu(this);
+  auto* group = new QActionGroup(menu);
+  for (int seconds : TAutoRefresh::choices()) {
+    QAction* choice = menu->addAction(TAutoRefresh::caption(seconds));
+    choice->setCheckable(true);
+    choice->setChecked(seconds == 0);
+    choice->setData(seconds);
+    group->addAction(choice);
+    connect(choice, &QAction::triggered, autoRefresh_, [this, seconds] { autoRefresh_->setSeconds(seconds); });
+  }
+  acAutoRefresh->setMenu(menu);
+  connect(autoRefresh_, &TAutoRefresh::secondsChanged, this, [this, menu](int seconds) {
+    for (QAction* choice : menu->actions()) choice->setChecked(choice->data().toInt() == seconds);
+    acAutoRefresh->setText(seconds > 0 ? QStringLiteral("Auto refresh: ") + TAutoRefresh::caption(seconds)
+                                       : QStringLiteral("Auto refresh"));
+  });
+  toolbars_->setActions({acBestFit, acReload, acAutoRefresh, btnEditEnable, acPrint}, navigator_->toolbarActions(),
+                        {acExport, acNewSQL});
+  toolbars_->arrange(size());
+}
+
+bool TfrmTable::RefreshMustWait() const {
+  return fetching_ || (connection_ && connection_->busy()) || model_.hasPending() ||
+         QApplication::activeModalWidget() != nullptr;
+}
+
+bool TfrmTable::AutoRefreshOnce() {
+  const QModelIndex current = grid_->currentIndex();
+  const QString id = current.isValid() ? model_.cellText(current.row(), 0) : QString();
+  acReloadExecute();
+  if (!id.isEmpty())
+    for (int r = 0; r < model_.rowCount(); ++r)
+      if (model_.cellText(r, 0) == id) {
+        grid_->setCurrentIndex(model_.index(r, current.column()));
+        break;
+      }
+  return connection_ && connection_->connected();
 }
 
 bool TfrmTable::PrepareGridMenu() {
