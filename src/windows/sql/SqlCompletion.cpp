@@ -102,11 +102,11 @@ bool EndsReference(const TToken& t) {
 }
 
 void AddNames(QList<TCompletionItem>& items, QSet<QString>& seen, const QStringList& names, const QString& typed,
-              bool quoted) {
+              bool quoted, TNameKind kind) {
   for (const QString& name : names) {
     if (!name.startsWith(typed, Qt::CaseInsensitive) || seen.contains(name)) continue;
     seen.insert(name);
-    items << TCompletionItem{name, TSqlCompletion::insertion(name, quoted)};
+    items << TCompletionItem{name, TSqlCompletion::insertion(name, quoted), kind};
   }
 }
 
@@ -198,33 +198,33 @@ TCompletion TSqlCompletion::at(const QStringList& lines, TTextPos caret) const {
 
   QSet<QString> seen;
   if (qualifier.size() == 2) {
-    AddNames(out.items, seen, names_.columns(qualifier[0], qualifier[1]), out.typed, quoted);
+    AddNames(out.items, seen, names_.columns(qualifier[0], qualifier[1]), out.typed, quoted, TNameKind::Column);
   } else if (qualifier.size() == 1) {
     const QString& x = qualifier[0];
     bool found = false;
     for (const TTableRef& r : refs)
       if (!r.alias.isEmpty() && r.alias.compare(x, Qt::CaseInsensitive) == 0) {
-        AddNames(out.items, seen, columnsOf(r), out.typed, quoted);
+        AddNames(out.items, seen, columnsOf(r), out.typed, quoted, TNameKind::Column);
         found = true;
       }
     if (!found)
       for (const TTableRef& r : refs)
         if (r.table == x) {
-          AddNames(out.items, seen, columnsOf(r), out.typed, quoted);
+          AddNames(out.items, seen, columnsOf(r), out.typed, quoted, TNameKind::Column);
           found = true;
         }
     if (!found && names_.tables(database_).contains(x))
-      AddNames(out.items, seen, names_.columns(database_, x), out.typed, quoted);
-    if (names_.databases().contains(x)) AddNames(out.items, seen, names_.tables(x), out.typed, quoted);
+      AddNames(out.items, seen, names_.columns(database_, x), out.typed, quoted, TNameKind::Column);
+    if (names_.databases().contains(x)) AddNames(out.items, seen, names_.tables(x), out.typed, quoted, TNameKind::Table);
   } else {
-    for (const TTableRef& r : refs) AddNames(out.items, seen, columnsOf(r), out.typed, quoted);
-    AddNames(out.items, seen, names_.tables(database_), out.typed, quoted);
-    AddNames(out.items, seen, names_.databases(), out.typed, quoted);
+    for (const TTableRef& r : refs) AddNames(out.items, seen, columnsOf(r), out.typed, quoted, TNameKind::Column);
+    AddNames(out.items, seen, names_.tables(database_), out.typed, quoted, TNameKind::Table);
+    AddNames(out.items, seen, names_.databases(), out.typed, quoted, TNameKind::Database);
     if (!quoted)
       for (const QString& word : keywords())
         if (word.startsWith(out.typed, Qt::CaseInsensitive) && !seen.contains(word)) {
           seen.insert(word);
-          out.items << TCompletionItem{word, word};
+          out.items << TCompletionItem{word, word, TNameKind::Keyword};
         }
   }
   return out;

@@ -23,9 +23,12 @@ public:
   virtual QStringList columns(const QString& database, const QString& table) = 0;
 };
 
+enum class TNameKind { Column, Table, Database, Keyword };
+
 struct TCompletionItem {
   QString name;    // as listed
   QString insert;  // as it goes into the text
+  TNameKind kind = TNameKind::Keyword;
   bool operator==(const TCompletionItem&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "windows/sql/ui/SqlEditor.h"
 
+#include "app/ui/Icons.h"
 #include "windows/sql/SqlCompletion.h"
 
 #include <Qsci/qsciabstractapis.h>
@@ -8,6 +9,7 @@
 #include <Qsci/qscilexersql.h>
 
 #include <QFontDatabase>
+#include <QPainter>
 #include <QKeyEvent>
 #include <QRegularExpression>
 
@@ -32,6 +34,17 @@ const QColor kBreakpointColor(200, 30, 30);
 const QColor kPausedColor(255, 236, 150);
 const QColor kChangedColor(240, 190, 40);
 const QColor kFailedColor(255, 205, 205);
+
+// A column of a table: a grid outline with its middle column filled.
+QPixmap ColumnPicture() {
+  QPixmap pm(14, 14);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setPen(QColor(120, 120, 120));
+  p.drawRect(1, 2, 11, 10);
+  p.fillRect(5, 3, 4, 9, QColor(40, 110, 200));
+  return pm;
+}
 const QColor kMarginBack(236, 236, 236);
 
 }  // namespace
@@ -293,13 +306,25 @@ void TSqlEditor::offerCompletion(const TCompletion& completion) {
   int line = 0, index = 0;
   getCursorPosition(&line, &index);
   offeredStart_ = int(positionFromLineIndex(line, completion.start));
-  QStringList names;
-  for (const TCompletionItem& item : completion.items) names << item.name;
-  // Names may hold blanks: the list is cut at a control character instead, and it keeps the
-  // order given (the most fitting names first).
+  // A small picture tells columns, tables and databases from keywords.
+  if (!imagesRegistered_) {
+    registerImage(int(TNameKind::Column) + 1, ColumnPicture());
+    registerImage(int(TNameKind::Table) + 1, ActionIcon(QStringLiteral("table")).pixmap(14, 14));
+    registerImage(int(TNameKind::Database) + 1, ActionIcon(QStringLiteral("server-database")).pixmap(14, 14));
+    imagesRegistered_ = true;
+  }
+  // Names may hold blanks and "?": the list is cut, and a name told from its picture, at
+  // control characters instead; it keeps the order given (the most fitting names first).
   constexpr char kSeparator = '\x1e';
+  constexpr char kTypeSeparator = '\x1d';
+  QStringList names;
+  for (const TCompletionItem& item : completion.items)
+    names << (item.kind == TNameKind::Keyword ? item.name
+                                               : item.name + QChar(kTypeSeparator) + QString::number(int(item.kind) + 1));
   const long separator = SendScintilla(SCI_AUTOCGETSEPARATOR);
+  const long typeSeparator = SendScintilla(SCI_AUTOCGETTYPESEPARATOR);
   SendScintilla(SCI_AUTOCSETSEPARATOR, long(kSeparator));
+  SendScintilla(SCI_AUTOCSETTYPESEPARATOR, long(kTypeSeparator));
   SendScintilla(SCI_AUTOCSETORDER, SC_ORDER_CUSTOM);
   SendScintilla(SCI_AUTOCSETIGNORECASE, 1L);
   SendScintilla(SCI_AUTOCSETCHOOSESINGLE, 0L);
@@ -308,6 +333,7 @@ void TSqlEditor::offerCompletion(const TCompletion& completion) {
   offered_ = completion.items;
   SendScintilla(SCI_AUTOCSHOW, completion.typed.toUtf8().size(), list.constData());
   SendScintilla(SCI_AUTOCSETSEPARATOR, separator);
+  SendScintilla(SCI_AUTOCSETTYPESEPARATOR, typeSeparator);
   if (!isListActive()) offered_.clear();
 }
 

@@ -95,4 +95,5 @@ private:
   int pausedLine_ = -1;
   QList<TCompletionItem> offered_;  // while a list of names shows
   int offeredStart_ = 0;            // where the word being completed starts
+  bool imagesRegistered_ = false;
 };

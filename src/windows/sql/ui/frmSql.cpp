@@ -91,7 +91,7 @@ public:
     auto it = tables_.find(database);
     if (it != tables_.end()) return *it;
     std::optional<QStringList> read = column(QStringLiteral("show tables from ") + QuoteName(database));
-    if (!read) return {};
+    if (!read || read->isEmpty()) return read.value_or(QStringList());
     return *tables_.insert(database, *read);
   }
 
@@ -102,19 +102,22 @@ public:
     if (it != columns_.end()) return *it;
     std::optional<QStringList> read =
         column(QStringLiteral("show columns from ") + QuoteName(database) + u'.' + QuoteName(table));
-    if (!read) return {};
+    if (!read || read->isEmpty()) return read.value_or(QStringList());
     return *columns_.insert(key, *read);
   }
 
 private:
   TTreeItem* databaseItem() const {
     TDatabaseNode* node = w_.database_;
-    if (!node) return nullptr;
-    TTreeItem* root = w_.state_.tree().root();
-    for (int s = 0; s < root->childCount(); ++s) {
-      TTreeItem* server = root->child(s);
-      for (int d = 0; d < server->childCount(); ++d)
-        if (server->child(d)->node() == node) return server->child(d);
+    return node ? find(w_.state_.tree().root(), node, 3) : nullptr;
+  }
+  // The item of a node among the first levels below item (servers and their databases).
+  static TTreeItem* find(TTreeItem* item, const TNode* node, int depth) {
+    for (int i = 0; i < item->childCount(); ++i) {
+      TTreeItem* child = item->child(i);
+      if (child->node() == node) return child;
+      if (depth > 1)
+        if (TTreeItem* found = find(child, node, depth - 1)) return found;
     }
     return nullptr;
   }
@@ -140,8 +143,8 @@ private:
     return std::nullopt;
   }
 
-  // The first column of a statement's rows; an empty list when the server refuses it, none
-  // when nothing can be asked now.
+  // The first column of a statement's rows (kept); an empty list when the server refuses it,
+  // none when nothing can be asked now (neither is kept).
   std::optional<QStringList> column(const QString& sql) {
     TMyConnection* c = w_.connection();
     if (!c || !c->connected() || w_.running_ || c->busy()) return std::nullopt;
@@ -151,6 +154,7 @@ private:
       q.Open(sql);
       for (int r = 0; r < q.rowCount(); ++r) out << q.cellText(r, 0);
     } catch (const EMyError&) {
+      return QStringList();  // not kept: the table may be made later
     }
     return out;
   }
@@ -374,7 +378,16 @@ void TfrmSql::createReplaceBar() {
   auto* row = new QHBoxLayout(replaceBar);
   row->setContentsMargins(6, 2, 6, 2);
   row->setSpacing(6);
-  auto* label = new QLabel(QStringLiteral("Replace the Find text with:"), replaceBar);
+  auto* label = new QLabel(replaceBar);
+  label->setTextFormat(Qt::PlainText);
+  // The label names what is replaced: the Find box's text.
+  auto showNeedle = [label](const QString& needle) {
+    label->setText(needle.isEmpty() ? QStringLiteral("Type the text to replace in the Find box, then replace it with:")
+                                    : QStringLiteral("Replace \"%1\" with:")
+                                          .arg(needle.size() > 40 ? needle.left(40) + QChar(0x2026) : needle));
+  };
+  showNeedle(QString());
+  connect(cmbFind, &QComboBox::editTextChanged, label, showNeedle);
   edReplace = new QLineEdit(replaceBar);
   edReplace->setMinimumWidth(160);
   label->setBuddy(edReplace);

@@ -3,6 +3,8 @@
 #include "../QtPrinters.h"
 #include "SqlWindowFixture.h"
 
+#include "app/ImageIndex.h"
+#include "tree/Nodes.h"
 #include "windows/sql/ui/SqlEditor.h"
 
 #include <QComboBox>
@@ -140,6 +142,30 @@ TEST_F(SqlWindowTest, CompletionOffersTheColumnsOfATableNamedInTheText) {
   w->editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCOMPLETE);
   QCoreApplication::processEvents();
   EXPECT_EQ(w->editor->text(), "select customer_id from customer");
+}
+
+TEST_F(SqlWindowTest, CompletionTakesDatabasesAndTablesTheTreeKnows) {
+  db->as<TDatabaseNode>()->Connection()->setConnected(true);
+  TTreeItem* tables = t.addDatabase("tdb_listed")->child(0);  // no such database on the server
+  tables->as<TTablesNode>()->InitDone = true;
+  auto table = std::make_unique<TTableNode>();
+  table->Name = "listed only";
+  t.tree().addChild(tables, "listed only (3)", std::move(table), ImgTable);
+
+  TfrmSql* w = newWindow("select * from tdb_l");
+  w->editor->setCursorPosition(0, 19);
+  w->acComplete->trigger();
+  ASSERT_TRUE(w->editor->isListActive());
+  w->editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCOMPLETE);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->editor->text(), "select * from tdb_listed");
+  w->editor->append(".");
+  w->editor->setCursorPosition(0, 25);
+  emit w->editor->SCN_CHARADDED('.');
+  ASSERT_TRUE(w->editor->isListActive());
+  w->editor->SendScintilla(QsciScintillaBase::SCI_AUTOCCOMPLETE);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->editor->text(), "select * from tdb_listed.`listed only`");
 }
 
 }  // namespace
