@@ -152,7 +152,9 @@ TEST_F(SqlWindowTest, CompletionTakesDatabasesAndTablesTheTreeKnows) {
   table->Name = "listed only";
   t.tree().addChild(tables, "listed only (3)", std::move(table), ImgTable);
 
+  Settings().SyntaxHighlight = 1;  // beside the keyword completion of highlighting
   TfrmSql* w = newWindow("select * from tdb_l");
+  ASSERT_TRUE(w->editor->highlighting());
   w->editor->setCursorPosition(0, 19);
   w->acComplete->trigger();
   ASSERT_TRUE(w->editor->isListActive());
