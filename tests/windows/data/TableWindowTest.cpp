@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -36,6 +37,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QPrinter>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -589,6 +591,67 @@ TEST_F(TableWindowTest, BlobViewerShowsTextAndAStoredImage) {
             "ERROR!\r\n\r\nCan't write the file \"" + target + "\": No space left on device");
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), "the user's old picture");
+}
+
+TEST_F(TableWindowTest, BlobViewerOpensOnThePageOfItsBytesAndRoundTripsFiles) {
+  QImage image(5, 4, QImage::Format_RGB32);
+  image.fill(Qt::darkGreen);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(image.save(&buffer, "PNG"));
+  server().exec("create table files (id int primary key, data blob)", kDb);
+  server().exec("insert into files values (1, X''), (2, NULL), (3, X'" + QString::fromLatin1(png.toHex()) +
+                    "'), (4, X'00010203')",
+                kDb);
+  TfrmTable* w = open(addTable(dbItem, "files", 4));
+  ASSERT_EQ(w->model().rowCount(), 4);
+  w->BlobColumn = "data";
+  auto viewerOn = [&](int id) {
+    for (int r = 0; r < w->model().rowCount(); ++r)
+      if (w->model().cellText(r, 0) == QString::number(id)) w->grid()->focusCell(r, 0);
+    return std::unique_ptr<TfrmBlob>(w->CreateBlobViewer());
+  };
+
+  auto picture = viewerOn(3);
+  EXPECT_EQ(picture->pcBlob->currentIndex(), 1);  // Image
+  EXPECT_EQ(picture->bitmapImage->pixmap().size(), QSize(5, 4));
+  auto binary = viewerOn(4);
+  EXPECT_EQ(binary->pcBlob->tabText(binary->pcBlob->currentIndex()), "Hex");
+  EXPECT_TRUE(binary->hex->toPlainText().startsWith("00000000  00 01 02 03"));
+  EXPECT_FALSE(binary->btnLoad->isEnabled());  // not editing
+
+  // Zero bytes saved give an empty file; loaded back into a NULL cell they stay zero bytes.
+  QTemporaryDir dir;
+  const QString empty = dir.filePath("empty.bin");
+  auto zero = viewerOn(1);
+  ASSERT_TRUE(zero->btnSave->isEnabled());
+  prompter.file(empty);
+  zero->btnSave->click();
+  ASSERT_TRUE(QFile::exists(empty));
+  EXPECT_EQ(QFileInfo(empty).size(), 0);
+
+  ASSERT_TRUE(w->setEditing(true));
+  auto null = viewerOn(2);
+  EXPECT_FALSE(null->btnSave->isEnabled());
+  ASSERT_TRUE(null->btnLoad->isEnabled());
+  prompter.file(empty);
+  null->btnLoad->click();
+  EXPECT_EQ(db("select concat(data is null, ':', length(data)) from files where id = 2"), "0:0");
+
+  // A picture loaded over binary data arrives byte for byte and shows at once.
+  const QString pngPath = dir.filePath("small.png");
+  {
+    QFile f(pngPath);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(png);
+  }
+  auto load = viewerOn(4);
+  prompter.file(pngPath);
+  load->loadFromFile();
+  EXPECT_EQ(db("select hex(data) from files where id = 4"), QString::fromLatin1(png.toHex().toUpper()));
+  EXPECT_EQ(load->pcBlob->currentIndex(), 1);
+  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join("\n").toStdString();
 }
 
 TEST_F(TableWindowTest, GridKeysColumnsAndNavigatorHints) {

@@ -3,13 +3,16 @@
 #include "app/AtomicFile.h"
 #include "app/Prompt.h"
 #include "grid/TableDataModel.h"
+#include "windows/data/BlobContent.h"
 
-#include <QBuffer>
 #include <QEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QPushButton>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -33,11 +36,8 @@ QLabel* picturePage(QTabWidget* tabs, const QString& title) {
   return label;
 }
 
-QByteArray imageFormat(const QByteArray& bytes) {
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  return QImageReader(&buffer).format();
+QString SizeText(qsizetype bytes) {
+  return QLocale().toString(qlonglong(bytes)) + (bytes == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
 }
 
 }  // namespace
@@ -64,12 +64,34 @@ TfrmBlob::TfrmBlob(TTableDataModel& model, int row, int column, QWidget* owner)
   iconImage = picturePage(pcImage, QStringLiteral("Icon"));
   metafileImage = picturePage(pcImage, QStringLiteral("Metafile"));
   pcBlob->addTab(pcImage, QStringLiteral("Image"));
+  hex = new QPlainTextEdit(pcBlob);
+  hex->setReadOnly(true);
+  hex->setLineWrapMode(QPlainTextEdit::NoWrap);
+  hex->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  pcBlob->addTab(hex, QStringLiteral("Hex"));
   layout->addWidget(pcBlob);
+
+  auto* buttons = new QHBoxLayout;
+  lblContent = new QLabel(this);
+  lblContent->setObjectName(QStringLiteral("lblContent"));
+  buttons->addWidget(lblContent, 1);
+  btnSave = new QPushButton(QStringLiteral("Save to file..."), this);
+  btnLoad = new QPushButton(QStringLiteral("Load from file..."), this);
+  auto* btnClose = new QPushButton(QStringLiteral("Close"), this);
+  btnLoad->setEnabled(editable_);
+  if (!editable_) btnLoad->setToolTip(QStringLiteral("Turn Edit on in the data window to load a file into the cell"));
+  for (QPushButton* b : {btnSave, btnLoad, btnClose}) {
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+  }
+  layout->addLayout(buttons);
+  connect(btnSave, &QPushButton::clicked, this, &TfrmBlob::saveToFile);
+  connect(btnLoad, &QPushButton::clicked, this, &TfrmBlob::loadFromFile);
+  connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
   for (QLabel* l : {jpegImage, bitmapImage})
     connect(l, &QWidget::customContextMenuRequested, this, [this, l](const QPoint& pos) { pictureMenu(l, pos); });
 
   showBytes(model.cellBytes(row, column));
-  pcBlob->setCurrentIndex(0);
   resize(640, 480);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -77,15 +99,36 @@ TfrmBlob::TfrmBlob(TTableDataModel& model, int row, int column, QWidget* owner)
 
 void TfrmBlob::showBytes(const QByteArray& bytes) {
   const bool blob = model_.isBlobColumn(column_);
+  const bool null = model_.isNullCell(row_, column_);
   memo->setPlainText(blob ? QString::fromUtf8(bytes) : model_.cellText(row_, column_));
   memo->document()->setModified(false);
-  const QByteArray format = imageFormat(bytes);
+  hex->setPlainText(HexListing(bytes));
+
+  const TImageKind kind = ImageKindOf(bytes);
   QImage image;
-  if (!format.isEmpty()) image.loadFromData(bytes, format.constData());
-  const bool jpeg = format == "jpeg" || format == "jpg";
-  jpegImage->setPixmap(jpeg && !image.isNull() ? QPixmap::fromImage(image) : QPixmap());
-  bitmapImage->setPixmap(!jpeg && !image.isNull() ? QPixmap::fromImage(image) : QPixmap());
-  if (!image.isNull()) pcImage->setCurrentIndex(jpeg ? 0 : 1);
+  if (kind != TImageKind::None) image.loadFromData(bytes, ImageKindName(kind).toLatin1().constData());
+  const bool jpeg = kind == TImageKind::Jpeg;
+  QLabel* page = jpeg ? jpegImage : bitmapImage;
+  jpegImage->clear();
+  bitmapImage->clear();
+  if (!image.isNull()) page->setPixmap(QPixmap::fromImage(image));
+  else if (kind != TImageKind::None) page->setText(QStringLiteral("The picture cannot be shown: its data is damaged or cut short."));
+  if (kind != TImageKind::None) pcImage->setCurrentIndex(jpeg ? 0 : 1);
+
+  // The page that suits the bytes, and what they are.
+  const TBlobPage opening = null ? TBlobPage::Memo : OpeningPage(bytes);
+  pcBlob->setCurrentIndex(opening == TBlobPage::Image ? 1 : opening == TBlobPage::Hex ? 2 : 0);
+  if (null) {
+    lblContent->setText(QStringLiteral("NULL"));
+  } else if (kind != TImageKind::None) {
+    lblContent->setText(image.isNull() ? ImageKindName(kind) + QStringLiteral(" picture (damaged), ") + SizeText(bytes.size())
+                                       : QStringLiteral("%1 picture, %2 × %3, ").arg(ImageKindName(kind)).arg(image.width()).arg(image.height()) +
+                                             SizeText(bytes.size()));
+  } else {
+    lblContent->setText((opening == TBlobPage::Hex ? QStringLiteral("Binary data, ") : QStringLiteral("Text, ")) +
+                        SizeText(bytes.size()));
+  }
+  btnSave->setEnabled(!null);
 }
 
 bool TfrmBlob::postMemo() {
@@ -104,34 +147,62 @@ bool TfrmBlob::postBytes(const QByteArray& bytes) {
   return model_.setCellBytes(row_, column_, bytes) && model_.postPending();
 }
 
-void TfrmBlob::loadPicture() {
-  if (!editable_) return;
+bool TfrmBlob::readFileIntoCell(const QString& title, const QString& filter) {
+  if (!editable_) return false;
   TFileRequest r;
-  r.title = QStringLiteral("Load picture");
-  r.filter = QStringLiteral("Pictures (*.jpg;*.jpeg;*.bmp;*.png;*.gif)|*.jpg;*.jpeg;*.bmp;*.png;*.gif|All files (*.*)|*.*");
+  r.title = title;
+  r.filter = filter;
   const QString path = prompter().openFile(r);
-  if (path.isEmpty()) return;
+  if (path.isEmpty()) return false;
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
     ShowError(QStringLiteral("ERROR!\r\n\r\n") + f.errorString());
-    return;
+    return false;
   }
-  const QByteArray bytes = f.readAll();
-  if (postBytes(bytes)) showBytes(bytes);
+  QByteArray bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError) {
+    ShowError(QStringLiteral("ERROR!\r\n\r\n") + f.errorString());
+    return false;
+  }
+  // An empty file gives an empty value, not NULL.
+  if (bytes.isNull()) bytes = QByteArray("");
+  if (!postBytes(bytes)) return false;
+  showBytes(bytes);
+  return true;
 }
 
-void TfrmBlob::savePicture() {
+void TfrmBlob::loadPicture() {
+  readFileIntoCell(QStringLiteral("Load picture"),
+                   QStringLiteral("Pictures (*.jpg;*.jpeg;*.bmp;*.png;*.gif)|*.jpg;*.jpeg;*.bmp;*.png;*.gif|All files (*.*)|*.*"));
+}
+
+void TfrmBlob::loadFromFile() { readFileIntoCell(QStringLiteral("Load from file"), QStringLiteral("All files (*.*)|*.*")); }
+
+void TfrmBlob::writeFile(const QString& title, const QString& defaultExt) {
   const QByteArray bytes = model_.cellBytes(row_, column_);
-  if (bytes.isEmpty()) return;
   TFileRequest r;
-  r.title = QStringLiteral("Save picture");
-  const QByteArray format = imageFormat(bytes);
-  r.defaultExt = format.isEmpty() ? QStringLiteral("bin") : QString::fromLatin1(format);
+  r.title = title;
+  r.defaultExt = defaultExt;
   r.filter = QStringLiteral("All files (*.*)|*.*");
   const QString path = prompter().saveFile(r);
   if (path.isEmpty()) return;
   QString error;
   if (!WriteFileAtomically(path, bytes, &error)) ShowError(QStringLiteral("ERROR!\r\n\r\n") + error);
+}
+
+void TfrmBlob::savePicture() {
+  const QByteArray bytes = model_.cellBytes(row_, column_);
+  if (bytes.isEmpty()) return;
+  const QString kind = ImageKindName(ImageKindOf(bytes)).toLower();
+  writeFile(QStringLiteral("Save picture"), kind.isEmpty() ? QStringLiteral("bin") : kind);
+}
+
+void TfrmBlob::saveToFile() {
+  if (model_.isNullCell(row_, column_)) return;
+  const QByteArray bytes = model_.cellBytes(row_, column_);
+  const QString kind = ImageKindName(ImageKindOf(bytes)).toLower();
+  writeFile(QStringLiteral("Save to file"),
+            !kind.isEmpty() ? kind : LooksBinary(bytes) ? QStringLiteral("bin") : QStringLiteral("txt"));
 }
 
 void TfrmBlob::pictureMenu(QLabel* label, const QPoint& pos) {
