@@ -284,9 +284,15 @@ void TSqlEditor::textModified(int position, int modificationType, const char*, i
 
 void TSqlEditor::applyChangeMarks() {
   const int total = QsciScintilla::lines();
-  for (int line : std::as_const(pendingChanged_))
-    if (line < total && !(markersAtLine(line) & (1u << kMarkChanged))) markerAdd(line, kMarkChanged);
+  bool failedEdited = false;
+  for (int line : std::as_const(pendingChanged_)) {
+    if (line >= total) continue;
+    if (!(markersAtLine(line) & (1u << kMarkChanged))) markerAdd(line, kMarkChanged);
+    failedEdited = failedEdited || (markersAtLine(line) & (1u << kMarkFailed));
+  }
   pendingChanged_.clear();
+  // The user is mending the statement the server refused: its mark has done its work.
+  if (failedEdited) clearFailedMark();
 }
 
 void TSqlEditor::keyReleaseEvent(QKeyEvent* event) {

@@ -44,8 +44,8 @@ public:
   void setPausedLine(int line);
   int pausedLine() const { return pausedLine_; }
 
-  // The lines of the statement the server refused last (cleared by clearFailedMark, and when
-  // the text is replaced).
+  // The lines of the statement the server refused last (cleared by clearFailedMark, when one
+  // of them is edited and when the text is replaced).
   void markFailed(int firstLine, int lastLine);
   void clearFailedMark();
   QList<int> failedLines() const;

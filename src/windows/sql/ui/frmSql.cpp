@@ -484,7 +484,9 @@ void TfrmSql::acExecuteSqlExecute() {
 void TfrmSql::acExecuteStatementExecute() {
   if (running_) return;
   if (run_.active()) {
-    prompter().beep();  // a paused run goes on with Execute or Run, or ends with Stop
+    prompter().beep();
+    setStatus(QStringLiteral("A run is paused: Run goes on with it, Stop ends it."));
+    showStatus();
     return;
   }
   int line = 0, index = 0;

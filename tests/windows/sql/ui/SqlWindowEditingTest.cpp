@@ -44,6 +44,17 @@ TEST_F(SqlWindowTest, CtrlEnterRunsTheStatementUnderTheCaretOnly) {
   w->acExecuteStatement->trigger();
   EXPECT_EQ(prompts.beeps, 1);
   EXPECT_TRUE(THistoryLog::instance().lines().isEmpty());
+
+  // A paused run is left alone.
+  w->editor->setPlainText("do 1;\ndo 2;");
+  w->ToggleBreakpoint(1);
+  w->acRunSql->trigger();
+  ASSERT_TRUE(w->run().active());
+  w->acExecuteStatement->trigger();
+  EXPECT_EQ(prompts.beeps, 2);
+  EXPECT_TRUE(w->run().active());
+  EXPECT_EQ(w->run().statements().size(), 1);
+  w->acStopSql->trigger();
 }
 
 TEST_F(SqlWindowTest, TheFailingStatementIsMarkedAndTheCaretGoesThere) {
@@ -60,11 +71,23 @@ TEST_F(SqlWindowTest, TheFailingStatementIsMarkedAndTheCaretGoesThere) {
   const QStringList log = THistoryLog::instance().lines();
   EXPECT_TRUE(log.at(log.size() - 2).startsWith("ERROR: You have an error")) << log.join(" | ").toStdString();
 
+  // Mending it takes the mark away.
+  w->editor->insertAt("x", 4, 0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(w->editor->failedLines(), (QList<int>{2, 3}));  // another line
+  w->editor->insertAt(" ", 3, 0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(w->editor->failedLines().isEmpty());
+  w->editor->undo();
+  w->editor->undo();
+
   // The next run starts unmarked; a statement that succeeds leaves no mark.
+  w->acRunSql->trigger();
+  EXPECT_EQ(w->editor->failedLines(), (QList<int>{2, 3}));
   w->editor->setCursorPosition(4, 3);
   w->acExecuteStatement->trigger();
   EXPECT_TRUE(w->editor->failedLines().isEmpty());
-  EXPECT_EQ(prompts.messages().size(), 1);
+  EXPECT_EQ(prompts.messages().size(), 2);
 }
 
 TEST_F(SqlWindowTest, ReplaceAndReplaceAll) {
