@@ -25,8 +25,11 @@ QString PlainCaption(const QAction* action) {
 
 QString KeysOf(const QAction* action) {
   QStringList keys;
-  for (const QKeySequence& k : action->shortcuts())
-    if (!k.isEmpty()) keys << k.toString(QKeySequence::NativeText);
+  for (const QKeySequence& k : action->shortcuts()) {
+    const QString text = k.toString(QKeySequence::NativeText);
+    // Shift+Tab arrives as Backtab on some systems: the action binds both, the user knows one.
+    if (!text.isEmpty() && !(text.contains(QStringLiteral("Backtab")) && !keys.isEmpty())) keys << text;
+  }
   return keys.join(QStringLiteral(", "));
 }
 

@@ -127,13 +127,11 @@ void TObjectWindowManager::activateNext(int step) {
 QMdiSubWindow* TObjectWindowManager::show(TObjectWindow* window) {
   QMdiSubWindow* sub = area_->addSubWindow(window);
   sub->setAttribute(Qt::WA_DeleteOnClose);
-  // Ctrl+F4 belongs to the main window's "Close window": the frame's own menu entry for it
-  // would make the key ambiguous as soon as two windows are open, and then it does nothing.
+  // The frame's own menu binds Ctrl+F4 and Ctrl+W for every window: with two windows open the
+  // keys are ambiguous and do nothing. The main window's "Close window" (Ctrl+F4) acts on the
+  // window in front instead.
   if (QMenu* system = sub->systemMenu())
-    for (QAction* a : system->actions()) {
-      QList<QKeySequence> keys = a->shortcuts();
-      if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4)) > 0) a->setShortcuts(keys);
-    }
+    for (QAction* a : system->actions()) a->setShortcuts({});
   sub->setWindowIcon(ImageIcon(MenuImageOf(window->windowKind())));
   connect(window, &TObjectWindow::windowClosing, this, &TObjectWindowManager::windowClosing);
   // A window that closes itself takes its frame along (closing is not re-entered when the

@@ -434,12 +434,17 @@ TEST_F(AdminWindowsTest, ProcesslistAutoRefresh) {
   ASSERT_TRUE(w->acAutoRefresh && w->autoRefresh());
   EXPECT_TRUE(w->toolbars()->reachableActions().contains(w->acAutoRefresh));
   QStringList choices;
-  for (QAction* a : w->acAutoRefresh->menu()->actions()) choices << a->text();
+  QList<QAction*> entries;
+  for (QAction* a : w->acAutoRefresh->menu()->actions())
+    if (!a->isSeparator()) entries << a;
+  for (QAction* a : entries) choices << a->text();
   EXPECT_EQ(choices, (QStringList{"Off", "2 s", "5 s", "10 s"}));
   EXPECT_FALSE(w->autoRefresh()->active());
-  w->acAutoRefresh->menu()->actions()[1]->trigger();
+  entries[1]->trigger();
   EXPECT_TRUE(w->autoRefresh()->active());
   EXPECT_EQ(w->autoRefresh()->interval(), 2000);
+  EXPECT_TRUE(w->acAutoRefresh->isChecked());
+  const QSize size = w->size();
 
   // A tick reloads the list: a connection made since shows up, and the focused process stays
   // focused.
@@ -459,6 +464,8 @@ TEST_F(AdminWindowsTest, ProcesslistAutoRefresh) {
   if (ownRow >= 0) EXPECT_EQ(w->model().cellText(w->grid()->currentIndex().row(), 0), focusedId);
   EXPECT_TRUE(prompter.messages().isEmpty());
 
-  w->acAutoRefresh->menu()->actions()[0]->trigger();
+  EXPECT_EQ(w->size(), size);  // the window keeps the size the user gave it
+  entries[0]->trigger();
+  EXPECT_FALSE(w->acAutoRefresh->isChecked());
   EXPECT_FALSE(w->autoRefresh()->active());
 }

@@ -411,7 +411,8 @@ void TfrmTable::ShowDataAgain() {
     resume.dismiss();
     grid_->setUpdatesEnabled(true);
     BestFit();
-    ShrinkToContent(true);
+    // An automatic refresh leaves the window's size to the user.
+    if (!autoRefreshing_) ShrinkToContent(true);
     TRowFilter back;
     if (saved && QFile::exists(path)) {
       if (!back.load(path)) throw EMyError(QStringLiteral("The filter file ") + path + QStringLiteral(" cannot be read"));

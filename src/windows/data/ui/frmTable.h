@@ -204,6 +204,7 @@ private:
   QPointer<TMyConnection> connection_;
   TServerParams server_;
   TAutoRefresh* autoRefresh_ = nullptr;
+  bool autoRefreshing_ = false;
   QString sql_;
   QString keyField_;
   TMyQuery query_;

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScopedValueRollback>
 
 #include <memory>
 
@@ -117,7 +118,9 @@ void TfrmTable::SetupAutoRefresh() {
   acAutoRefresh = new QAction(ActionIcon(QStringLiteral("media-playback-start")), QStringLiteral("Auto refresh"), this);
   acAutoRefresh->setObjectName(QStringLiteral("acAutoRefresh"));
   acAutoRefresh->setToolTip(QStringLiteral("Reload the list every few seconds"));
+  acAutoRefresh->setCheckable(true);  // shown pressed while on
   auto* menu = new QMenu(this);
+  menu->addSection(QStringLiteral("Auto refresh"));
   auto* group = new QActionGroup(menu);
   for (int seconds : TAutoRefresh::choices()) {
     QAction* choice = menu->addAction(TAutoRefresh::caption(seconds));
@@ -129,7 +132,9 @@ void TfrmTable::SetupAutoRefresh() {
   }
   acAutoRefresh->setMenu(menu);
   connect(autoRefresh_, &TAutoRefresh::secondsChanged, this, [this, menu](int seconds) {
-    for (QAction* choice : menu->actions()) choice->setChecked(choice->data().toInt() == seconds);
+    for (QAction* choice : menu->actions())
+      if (choice->isCheckable()) choice->setChecked(choice->data().toInt() == seconds);
+    acAutoRefresh->setChecked(seconds > 0);
     acAutoRefresh->setText(seconds > 0 ? QStringLiteral("Auto refresh: ") + TAutoRefresh::caption(seconds)
                                        : QStringLiteral("Auto refresh"));
   });
@@ -146,7 +151,10 @@ bool TfrmTable::RefreshMustWait() const {
 bool TfrmTable::AutoRefreshOnce() {
   const QModelIndex current = grid_->currentIndex();
   const QString id = current.isValid() ? model_.cellText(current.row(), 0) : QString();
-  acReloadExecute();
+  {
+    const QScopedValueRollback<bool> keepSize(autoRefreshing_, true);
+    acReloadExecute();
+  }
   if (!id.isEmpty())
     for (int r = 0; r < model_.rowCount(); ++r)
       if (model_.cellText(r, 0) == id) {
