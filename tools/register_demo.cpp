@@ -4,9 +4,11 @@
 // left alone.
 //   trellisa-register-demo <name> <host> <port> <user> <password-file>
 // The password is read from a file (never from the command line, where other users could
-// see it) and is remembered like a password typed in "Add server".
+// see it) and is remembered in the keyring; without a keyring it is not kept at all (nobody is
+// there to agree to an obfuscated copy) and Trellisa asks for it at the first connect.
 #include "app/RegistryKeys.h"
 #include "app/SettingsStore.h"
+#include "tree/PasswordStore.h"
 #include "tree/ServerRegistry.h"
 
 #include <QCoreApplication>
@@ -31,7 +33,12 @@ int main(int argc, char** argv) {
   values.HostPort = QString::fromLocal8Bit(argv[3]);
   values.HostUser = QString::fromLocal8Bit(argv[4]);
   values.HostPass = QString::fromUtf8(passwordFile.readAll()).trimmed();
-  values.RememberPass = true;
+  TPasswordStore::setFallbackAllowed(false);
+  values.RememberPass = TPasswordStore::mayRemember();
+  if (!values.RememberPass) {
+    values.HostPass.clear();
+    std::printf("No keyring can be reached: the password is not stored; Trellisa asks for it at the first connect.\n");
+  }
 
   TRegistry reg;
   QStringList keyNames;
@@ -47,7 +54,7 @@ int main(int argc, char** argv) {
     existing.HostPort = values.HostPort;
     existing.HostUser = values.HostUser;
     existing.HostPass = values.HostPass;
-    existing.RememberPass = true;
+    existing.RememberPass = values.RememberPass;
     WriteServerRegistration(ServerKeyPath(keyName), existing);
     std::printf("Registration \"%s\" points at %s:%s.\n", argv[1], argv[2], argv[3]);
     return 0;

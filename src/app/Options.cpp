@@ -59,7 +59,7 @@ bool LoadOptions() {
   s.ReportsFolder = ReportsFolderPath();
 
   // The layouts folder is made one level deep, beside the program.
-  if (!QDir(s.LayoutsFolder).exists() && !QDir().mkdir(s.LayoutsFolder)) {
+  if (!QDir(s.LayoutsFolder).exists() && !CreateFolder(s.LayoutsFolder)) {
     ShowError(QStringLiteral("Can't create Layout save folder!!"));
     ReportSettingsSaveProblem();
     return false;

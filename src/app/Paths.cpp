@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -32,7 +33,7 @@ QString ProgramFolderFor(const QString& exeFolder) {
     return WithSlash(exeFolder);
   const QString data = WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
                        QStringLiteral("Trellisa/");
-  QDir().mkpath(data);
+  CreateFolderPath(data);
   return data;
 }
 
@@ -49,7 +50,26 @@ QString DataFolderPath() { return CommonDataFolder() + QStringLiteral("Trellisa/
 
 QString TempFilePath(const QString& dataFolder) { return dataFolder + QStringLiteral("Temp.bin"); }
 
-bool CreateFolderPath(const QString& folder) { return !folder.isEmpty() && QDir().mkpath(folder); }
+bool CreateFolder(const QString& folder) {
+  if (QFileInfo(folder).isDir()) return true;
+  if (!QDir().mkdir(folder)) return false;
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return true;
+}
+
+bool CreateFolderPath(const QString& folder) {
+  if (folder.isEmpty()) return false;
+  // The folders made here hold the user's settings, statements and designs: the user's alone.
+  // Folders that exist already keep their modes.
+  QStringList missing;
+  for (QString dir = QDir::cleanPath(QDir(folder).absolutePath()); !QFileInfo::exists(dir);
+       dir = QFileInfo(dir).absolutePath())
+    missing << dir;
+  if (!QDir().mkpath(folder)) return false;
+  for (const QString& dir : missing)
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return true;
+}
 
 QString DefaultSQLFolder() { return ProgramFolder() + QStringLiteral("SQLsave/"); }
 QString LayoutsFolderPath() { return ProgramFolder() + QStringLiteral("Layouts/"); }

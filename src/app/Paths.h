@@ -23,8 +23,12 @@ void SetCommonDataFolderForTests(const QString& folder);
 QString DataFolderPath();
 // The scratch file in a data folder: dataFolder + "Temp.bin".
 QString TempFilePath(const QString& dataFolder);
-// Creates a folder with every missing parent; true when it exists afterwards.
+// Creates a folder with every missing parent, each new one readable by the user alone; true
+// when it exists afterwards.
 bool CreateFolderPath(const QString& folder);
+// Creates one folder (its parent must exist), readable by the user alone; true when it exists
+// afterwards.
+bool CreateFolder(const QString& folder);
 
 // Folders beside the program.
 QString DefaultSQLFolder();   // ProgramFolder() + "SQLsave/" (the default of SQLFolder)

@@ -65,7 +65,7 @@ QString TProgramFilesMove::message(const QString& oldFolder, const QString& newF
 TProgramFilesMove MoveProgramFiles(const QString& oldFolder, const QString& newFolder) {
   TProgramFilesMove result;
   if (oldFolder.isEmpty() || newFolder.isEmpty() || QDir(oldFolder) == QDir(newFolder)) return result;
-  QDir().mkpath(newFolder);
+  CreateFolderPath(newFolder);
   for (const QString& name : ProgramFileNames()) {
     const QString from = oldFolder + name;
     if (!QFileInfo::exists(from)) continue;

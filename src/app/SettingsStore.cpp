@@ -1,6 +1,7 @@
 #include "app/SettingsStore.h"
 
 #include "app/AtomicFile.h"
+#include "app/Paths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -217,7 +218,7 @@ bool save() {
     }
     s.corruptCopyKept = true;
   }
-  QDir().mkpath(QFileInfo(path).absolutePath());
+  CreateFolderPath(QFileInfo(path).absolutePath());
   QJsonObject top = writeKey(s.root);
   top.insert(QStringLiteral("format"), kFormat);
   top.insert(QStringLiteral("version"), kVersion);

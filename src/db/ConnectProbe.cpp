@@ -1,5 +1,6 @@
 #include "db/ConnectProbe.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QtGlobal>
 
@@ -10,6 +11,7 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 #endif
 
@@ -59,6 +61,25 @@ QString TcpConnectFailure(const QString& host, int port, int timeoutSeconds) {
   Q_UNUSED(host);
   Q_UNUSED(port);
   Q_UNUSED(timeoutSeconds);
+  return {};
+#endif
+}
+
+QString SocketConnectFailure(const QString& path) {
+#ifdef Q_OS_LINUX
+  const QByteArray name = QFile::encodeName(path);
+  sockaddr_un address{};
+  if (name.isEmpty() || static_cast<size_t>(name.size()) >= sizeof address.sun_path)
+    return QString::fromLocal8Bit(strerror(ENAMETOOLONG));
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return QString::fromLocal8Bit(strerror(errno));
+  const int error = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ? 0 : errno;
+  ::close(fd);
+  return error == 0 ? QString() : QString::fromLocal8Bit(strerror(error));
+#else
+  Q_UNUSED(path);
   return {};
 #endif
 }

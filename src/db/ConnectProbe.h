@@ -9,6 +9,10 @@
 // service not known"); "" when the connection can be made.
 QString TcpConnectFailure(const QString& host, int port, int timeoutSeconds);
 
+// Tries a connection to the Unix socket at path and returns the system's text for its failure
+// ("No such file or directory", "Permission denied", "Connection refused"); "" when it works.
+QString SocketConnectFailure(const QString& path);
+
 // The client library's connect failure message with its trailing "(number)" replaced by the
 // given reason ("" leaves the message as it is).
 QString WithSystemReason(const QString& message, const QString& reason);

@@ -256,6 +256,8 @@ QString TMyConnection::connectFailure(MYSQL* m, int code) const {
   // connection reads "(115)"): the reason is found by trying the address once more.
   if (!link_.socket && (code == CR_CONNECTION_ERROR || code == CR_CONN_HOST_ERROR || code == CR_UNKNOWN_HOST))
     message = WithSystemReason(message, TcpConnectFailure(server_, port_, kConnectTimeoutSeconds));
+  else if (link_.socket && code == CR_CONNECTION_ERROR)
+    message = WithSystemReason(message, SocketConnectFailure(link_.effectiveSocketPath()));
   return message;
 }
 

@@ -17,6 +17,9 @@ QString& service() {
 }
 bool g_enabled = true;
 bool g_noticeShown = false;
+bool g_fallbackAllowed = true;
+// The user's answer to the question about the obfuscated copy in this run: 0 not asked yet.
+int g_fallbackAnswer = 0;
 
 // A keyring that asks the user to unlock it may take a while; one that hangs must not hang
 // the program.
@@ -127,7 +130,27 @@ TKeyringStatus TPasswordStore::remove(const QString& key) {
 }
 
 bool TPasswordStore::fallbackNoticeShown() { return g_noticeShown; }
-void TPasswordStore::resetFallbackNotice() { g_noticeShown = false; }
+void TPasswordStore::resetFallbackNotice() {
+  g_noticeShown = false;
+  g_fallbackAnswer = 0;
+}
+
+void TPasswordStore::setFallbackAllowed(bool allowed) { g_fallbackAllowed = allowed; }
+bool TPasswordStore::fallbackAllowed() { return g_fallbackAllowed && g_fallbackAnswer >= 0; }
+
+bool TPasswordStore::mayRemember() {
+  if (Reachable()) return true;
+  if (!g_fallbackAllowed) return false;
+  if (g_fallbackAnswer == 0) {
+    const bool yes = AskYesNo(QStringLiteral(
+        "No system keyring can be reached, so a remembered password would be kept only obfuscated, "
+        "not encrypted, in a settings file that only you can read. Remember the password anyway?"));
+    g_fallbackAnswer = yes ? 1 : -1;
+    // The notice after saving would only repeat what the user has just answered.
+    if (yes) g_noticeShown = true;
+  }
+  return g_fallbackAnswer > 0;
+}
 
 void TPasswordStore::noteFallback() {
   if (g_noticeShown) return;

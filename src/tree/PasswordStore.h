@@ -30,4 +30,13 @@ public:
   static void resetFallbackNotice();
   // Shows the notice unless it was shown already in this run.
   static void noteFallback();
+
+  // Whether a password may be kept obfuscated in the settings where no keyring answers
+  // (default: yes; a tool with nobody to ask switches it off and never keeps one then).
+  static void setFallbackAllowed(bool allowed);
+  static bool fallbackAllowed();
+  // Asked where the user ticked "Remember password": true when the password may be kept.
+  // With a keyring in reach it may; without one the user is asked, once per run, whether it
+  // may be kept only obfuscated in a file of their own (false where that is not allowed).
+  static bool mayRemember();
 };

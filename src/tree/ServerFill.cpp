@@ -6,6 +6,7 @@
 #include "db/MyQuery.h"
 #include "tree/Images.h"
 #include "tree/Nodes.h"
+#include "tree/PasswordStore.h"
 #include "tree/ServerRegistry.h"
 #include "tree/TreeFill.h"
 #include "tree/TreeFillParts.h"
@@ -28,7 +29,8 @@ bool AskPassword(TServerNode& server) {
   // The registration is written only while it is still the one this run read: another
   // running copy may have removed it or put a new server under its number.
   if (!server.HostRegNumber.isEmpty() && !RegistrationChangedElsewhere(server)) {
-    WriteServerCredentials(server.HostRegNumber, server.HostUser, server.HostPass, answer.remember);
+    WriteServerCredentials(server.HostRegNumber, server.HostUser, server.HostPass,
+                           answer.remember && TPasswordStore::mayRemember());
     server.RegStamp = RegistrationStamp(server.HostRegNumber);
   }
   ReportSettingsSaveProblem();

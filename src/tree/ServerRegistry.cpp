@@ -58,22 +58,27 @@ void WriteLink(TRegistry& reg, const TLinkSettings& link) {
 
 QString PortOrDefault(const QString& port) { return port.isEmpty() ? QStringLiteral("3306") : port; }
 
-// The password part of a registration, into the open key.
-void WritePassword(TRegistry& reg, const QString& keyPath, const QString& password, bool remember) {
+// The password part of a registration, into the open key; false when the password is not
+// remembered after all (no keyring, and the obfuscated copy is not allowed).
+bool WritePassword(TRegistry& reg, const QString& keyPath, const QString& password, bool remember) {
   bool inKeyring = false;
   QString stored;
   if (remember) {
     if (TPasswordStore::write(keyPath, password) == TKeyringStatus::Ok) {
       inKeyring = true;
-    } else {
+    } else if (TPasswordStore::fallbackAllowed()) {
       stored = ScrambleText(password);
       TPasswordStore::noteFallback();
+    } else {
+      remember = false;
     }
   } else {
     TPasswordStore::remove(keyPath);
   }
   reg.WriteString(kHostPass, stored);
   reg.WriteBool(kPassInKeyring, inKeyring);
+  reg.WriteBool(kRememberPass, remember);
+  return remember;
 }
 
 bool HasServerNamed(const TTreeModel& model, const QString& name) {
@@ -175,7 +180,6 @@ bool WriteServerRegistration(const QString& keyPath, const TServerValues& values
   reg.WriteString(kHostPort, values.HostPort);
   reg.WriteString(kHostUser, ScrambleText(values.HostUser));
   WritePassword(reg, keyPath, values.HostPass, values.RememberPass);
-  reg.WriteBool(kRememberPass, values.RememberPass);
   reg.WriteBool(kCompress, values.Compress);
   WriteLink(reg, values.Link);
   return true;
@@ -187,7 +191,6 @@ bool WriteServerCredentials(const QString& keyPath, const QString& user, const Q
   if (!reg.OpenKey(keyPath, true)) return false;
   reg.WriteString(kHostUser, ScrambleText(user));
   WritePassword(reg, keyPath, password, remember);
-  reg.WriteBool(kRememberPass, remember);
   return true;
 }
 

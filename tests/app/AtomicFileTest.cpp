@@ -1,5 +1,6 @@
 // The one writer of whole files: a failed write never leaves less than the old file.
 #include "app/AtomicFile.h"
+#include "app/Paths.h"
 
 #include "app/SettingsStore.h"
 #include "support/TempSettings.h"
@@ -138,4 +139,25 @@ TEST(AtomicFile, PrivateFilesAreTheOwnersAlone) {
   ASSERT_TRUE(WriteFileAtomically(exported, "x"));
   ::umask(mask);
   EXPECT_TRUE(QFile::permissions(exported) & QFileDevice::ReadOther);
+}
+
+// Folders the program makes for its files are the user's alone; folders that were there keep
+// their modes.
+TEST(AtomicFile, NewProgramFoldersAreTheOwnersAlone) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                    QFileDevice::ExeOther));
+  const QString folder = dir.filePath("Trellisa/SQLsave/");
+  ASSERT_TRUE(CreateFolderPath(folder));
+  const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  for (const QString& made : {dir.filePath("Trellisa"), dir.filePath("Trellisa/SQLsave")}) {
+    EXPECT_EQ(QFile::permissions(made) & others, QFileDevice::Permissions()) << made.toStdString();
+    EXPECT_TRUE(QFile::permissions(made) & QFileDevice::ExeOwner);
+  }
+  EXPECT_TRUE(QFile::permissions(dir.path()) & QFileDevice::ReadOther);
+  EXPECT_TRUE(CreateFolderPath(folder));
+  ASSERT_TRUE(CreateFolder(dir.filePath("Trellisa/Layouts")));
+  EXPECT_EQ(QFile::permissions(dir.filePath("Trellisa/Layouts")) & others, QFileDevice::Permissions());
 }

@@ -163,6 +163,27 @@ TEST(SecureLink, SocketLoginByOperatingSystemUser) {
   EXPECT_EQ(c.transportText(), "Unix socket");
 }
 
+// A socket that is not there, or a file that is no socket, reads with the system's reason in
+// place of the library's bare number.
+TEST(SecureLink, MissingSocketGivesTheSystemReason) {
+  const struct {
+    QString path;
+    const char* reason;
+  } cases[] = {
+      {QStringLiteral("/nonexistent/mysqld.sock"), "(No such file or directory)"},
+      {TestServer::get().tlsDir + QStringLiteral("/ca.pem"), "(Connection refused)"},
+  };
+  for (const auto& k : cases) {
+    TMyConnection c;
+    TLinkSettings link;
+    link.socket = true;
+    link.socketPath = k.path;
+    pointAt(c, "ignored.example", "root", "", link);
+    const QString message = connectError(c);
+    EXPECT_TRUE(message.contains(k.path) && message.endsWith(QLatin1String(k.reason))) << message.toStdString();
+  }
+}
+
 TEST(SecureLink, CopiesAndTheKillConnectionKeepTheLink) {
   ensureAccounts();
   TMyConnection c;

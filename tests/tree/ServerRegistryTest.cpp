@@ -267,6 +267,23 @@ TEST_F(ServerRegistryTest, RememberedPasswordWithoutKeyringIsScrambledAndTheUser
   EXPECT_EQ(ServerAt(model, 1)->HostPass, "trailing");  // the trailing blank is lost
 }
 
+// A tool with nobody to ask (the demo registration) never keeps an obfuscated password: the
+// registration is written without it and the first connect asks.
+TEST_F(ServerRegistryTest, WithoutKeyringOrConsentThePasswordIsNotKept) {
+  TPasswordStore::setFallbackAllowed(false);
+  TTreeModel model;
+  TServerValues v = Values("A", "user", "secret");
+  v.RememberPass = true;
+  ASSERT_EQ(AddServerRegistration(model, v), TAddServerResult::Added);
+  TPasswordStore::setFallbackAllowed(true);
+  EXPECT_EQ(StoredString("00001", "HostPass"), "");
+  EXPECT_TRUE(prompter.messages().isEmpty());
+  reloadStore();
+  ASSERT_TRUE(LoadServerItems(model));
+  EXPECT_FALSE(ServerAt(model, 0)->RememberPass);
+  EXPECT_EQ(ServerAt(model, 0)->HostPass, "");
+}
+
 TEST_F(ServerRegistryTest, CredentialsFromThePasswordPrompt) {
   TTreeModel model;
   ASSERT_EQ(AddServerRegistration(model, Values("A", "u", "")), TAddServerResult::Added);

@@ -243,7 +243,9 @@ TEST_F(TreeFill, PasswordPromptWritesTheRegistration) {
   EXPECT_TRUE(prompter.messages().isEmpty());
 
   prompter.input(ts.password, true);
+  prompter.answer(TAnswer::Yes);  // no keyring here: the obfuscated copy is agreed to
   ASSERT_TRUE(ConnectServer(state, server));
+  ASSERT_EQ(prompter.questions().size(), 1);
   ASSERT_EQ(prompter.inputRequests.size(), 2u);
   const TTextInputRequest& asked = prompter.inputRequests.back();
   EXPECT_EQ(asked.caption, "Password");

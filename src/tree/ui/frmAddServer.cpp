@@ -2,6 +2,7 @@
 
 #include "app/Prompt.h"
 #include "dialogs/ui/PasswordStars.h"
+#include "tree/PasswordStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -166,6 +167,7 @@ void TfrmAddServer::okClick() {
     ShowMessage(problem);
     return;
   }
+  if (cbRemember->isChecked() && !TPasswordStore::mayRemember()) cbRemember->setChecked(false);
   accept();
 }
 

@@ -57,7 +57,7 @@ TTreeItem* NewReport(TMainState& state, TTreeItem* reportsItem) {
     return nullptr;
   }
   const QString reportsFolder = WithSlash(Settings().ReportsFolder);
-  if (!QFileInfo(reportsFolder).isDir() && !QDir().mkdir(reportsFolder)) {
+  if (!QFileInfo(reportsFolder).isDir() && !CreateFolder(reportsFolder)) {
     ShowError(QStringLiteral("Can't create Reports save folder!!"));
     return nullptr;
   }

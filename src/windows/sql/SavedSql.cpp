@@ -105,7 +105,7 @@ bool SaveSqlObject(TTreeModel& tree, TSqlWindowObject& window, const QStringList
   }
 
   const QString folder = SqlFolder();
-  if (!QDir(folder).exists() && !QDir().mkdir(folder)) {
+  if (!QDir(folder).exists() && !CreateFolder(folder)) {
     ShowError(QStringLiteral("Can't create SQL save folder!!"));
     return false;
   }

@@ -1,7 +1,10 @@
 // The registration dialog's connection settings: they come back as given, and OK refuses a
 // certificate file that cannot be read, naming it.
 #include "support/ScriptedPrompter.h"
+#include "tree/PasswordStore.h"
 #include "tree/ui/frmAddServer.h"
+
+#include <QCheckBox>
 
 #include <QComboBox>
 #include <QFile>
@@ -48,4 +51,39 @@ TEST(AddServerDialog, ConnectionSettingsRoundTripAndUnreadableFilesAreRefused) {
   dialog.btnOk->click();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_EQ(prompter.messages().size(), 1);
+}
+
+// Without a keyring, "Remember password" asks whether an obfuscated copy may be kept, once per
+// run; No leaves the password unremembered.
+TEST(AddServerDialog, RememberingWithoutAKeyringAsksFirst) {
+  TPasswordStore::setKeyringEnabled(false);
+  TPasswordStore::resetFallbackNotice();
+  ScriptedPrompter prompter;
+  const auto okWithRemember = [] {
+    TfrmAddServer dialog;
+    TServerValues v;
+    v.HostName = "s";
+    v.HostIP = "127.0.0.1";
+    v.HostPass = "pw";
+    v.RememberPass = true;
+    dialog.setValues(v);
+    dialog.btnOk->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    return dialog.values().RememberPass;
+  };
+  prompter.answer(TAnswer::No);
+  EXPECT_FALSE(okWithRemember());
+  ASSERT_EQ(prompter.questions().size(), 1);
+  EXPECT_TRUE(prompter.questions()[0].contains("only you can read")) << prompter.questions()[0].toStdString();
+  EXPECT_FALSE(okWithRemember());  // the answer holds for the run
+  EXPECT_EQ(prompter.questions().size(), 1);
+
+  TPasswordStore::resetFallbackNotice();
+  prompter.answer(TAnswer::Yes);
+  EXPECT_TRUE(okWithRemember());
+  EXPECT_TRUE(okWithRemember());
+  EXPECT_EQ(prompter.questions().size(), 2);
+  EXPECT_TRUE(prompter.messages().isEmpty());
+  TPasswordStore::resetFallbackNotice();
+  TPasswordStore::setKeyringEnabled(true);
 }
