@@ -4,6 +4,7 @@
 #include "db/MyConnection.h"
 #include "designer/DesignPasswords.h"
 #include "tree/PasswordStore.h"
+#include "tree/ServerRegistry.h"
 
 #include <QSet>
 
@@ -42,6 +43,7 @@ TMyConnection* TSyncConnections::connectionFor(TDesignTable& t) {
     account->conn->setPort(port);
     account->conn->setUsername(t.TableUser);
     account->conn->setPassword(t.TablePassword);
+    account->conn->setLink(RegisteredLinkFor(t.TableHost, port, t.TableUser));
     accounts_.insert(key, account);
   }
   TMyConnection* conn = account->conn.get();

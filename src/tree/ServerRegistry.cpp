@@ -14,6 +14,7 @@
 #include "tree/TreeOps.h"
 
 #include <QUuid>
+#include <optional>
 
 #include <algorithm>
 
@@ -138,6 +139,31 @@ QString NextServerKeyName(const QStringList& existingNames) {
   QString name = PadLeft(QString::number(number), QStringLiteral("0"), 5);
   while (taken(name)) name = PadLeft(QString::number(++number), QStringLiteral("0"), 5);
   return name;
+}
+
+TLinkSettings RegisteredLinkFor(const QString& host, int port, const QString& user) {
+  QStringList keyNames;
+  {
+    TRegistry reg;
+    if (reg.OpenKey(RegServersKey, false)) keyNames = reg.GetKeyNames();
+  }
+  std::optional<TLinkSettings> sameAddress;
+  for (const QString& keyName : keyNames) {
+    TRegistry reg;
+    if (!reg.OpenKey(ServerKeyPath(keyName), false)) continue;
+    if (reg.ReadString(kHostIP).compare(host, Qt::CaseInsensitive) != 0 ||
+        PortOrDefault(reg.ReadString(kHostPort)).toInt() != port)
+      continue;
+    const TLinkSettings link = ReadLink(reg);
+    const QString storedUser = reg.ReadString(kHostUser);
+    const bool scrambled = reg.ValueExists(kRememberPass);
+    if ((scrambled ? UnscrambleText(storedUser) : storedUser) == user) return link;
+    if (!sameAddress) sameAddress = link;
+  }
+  if (sameAddress) return *sameAddress;
+  TLinkSettings fresh;
+  fresh.tls = TTlsMode::Preferred;
+  return fresh;
 }
 
 bool ReadServerRegistration(const QString& keyName, TServerValues* values) {

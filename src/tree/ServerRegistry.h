@@ -66,6 +66,11 @@ QString NextServerKeyName(const QStringList& existingNames);
 // opened.
 bool ReadServerRegistration(const QString& keyName, TServerValues* values);
 
+// The connection settings (TLS, socket) of the registration for host and port, preferring one
+// with the same user; for an address no registration has, encryption when the server offers
+// it (TLS Preferred, the default of a new registration). Reads no passwords.
+TLinkSettings RegisteredLinkFor(const QString& host, int port, const QString& user);
+
 // Writes the seven values into the registration key (created when missing); the user
 // scrambled, the password as described above. False when the key cannot be opened.
 bool WriteServerRegistration(const QString& keyPath, const TServerValues& values);

@@ -183,6 +183,48 @@ TEST_F(TableCopy, OverwriteAnsweredYes) {
   EXPECT_EQ(captions(dst), QStringList{"t  (3)"});
 }
 
+// The table commands work under any SQL mode of the sessions: with ANSI_QUOTES a double-quoted
+// text is a name, with NO_BACKSLASH_ESCAPES a backslash is a plain character. Odd names and
+// texts with quotes and backslashes come through unchanged.
+TEST_F(TableCopy, CommandsUnderAnsiQuotesAndNoBackslashEscapes) {
+  TestServer::get().exec({"create table `we\"ird 't` (v varchar(20))",
+                          "insert into `we\"ird 't` values ('a\\\\b \\'q\\' \"x\"'), (null)"},
+                         kSrc);
+  const QString odd = QStringLiteral("we\"ird 't");
+  const QString sum = TestServer::get().value("select group_concat(hex(v)) from `we\"ird 't`", kSrc);
+  src = tablesOf(kSrc);
+  destination();
+  for (TTreeItem* folder : {src, dst})
+    DatabaseNodeOf(folder)->Connection()->ExecSQL("SET SESSION sql_mode = 'ANSI_QUOTES,NO_BACKSLASH_ESCAPES'");
+  Settings().Idiotic = 0;
+
+  copySource(odd);
+  destination();
+  acPasteExecute(state);
+  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
+  EXPECT_EQ(TestServer::get().value("select group_concat(hex(v)) from `we\"ird 't`", kDst), sum);
+
+  state.CurrentNode = tableItem(dst, odd);
+  ASSERT_TRUE(state.CurrentNode);
+  prompter.input("renamed `q`");
+  acRenameTableExecute(state);
+  EXPECT_EQ(tablesOnServer(kDst), QStringList{"renamed `q`"});
+  state.CurrentNode = tableItem(dst, "renamed `q`");
+  ASSERT_TRUE(state.CurrentNode);
+  acEmptyTableExecute(state);
+  EXPECT_EQ(count(kDst, "renamed `q`"), "0");
+  acChangeTableTypeExecute(state, "MyISAM");
+  EXPECT_EQ(TestServer::get().value("select engine from information_schema.TABLES where TABLE_SCHEMA = 'tdb_cmd_dst'"),
+            "MyISAM");
+  acDropTableExecute(state);
+  EXPECT_TRUE(tablesOnServer(kDst).isEmpty());
+  EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
+  EXPECT_EQ(count(kSrc, odd), "2");
+  TMyQuery mode(DatabaseNodeOf(dst)->Connection());
+  mode.Open("select @@session.sql_mode");
+  EXPECT_EQ(mode.cellText(0, 0), "ANSI_QUOTES,NO_BACKSLASH_ESCAPES");  // the same session all along
+}
+
 TEST_F(TableCopy, PasteIntoTheSameDatabaseNeverDestroysTheSource) {
   copySource();
   for (const bool withRows : {true, false}) {

@@ -119,6 +119,34 @@ TEST_F(GridSortCopyTest, EditingASortedGridWritesTheRightRow) {
   ASSERT_TRUE(model.postPending());
 }
 
+// Edits, new rows and deletes write what was typed under any SQL mode of the session: with
+// NO_BACKSLASH_ESCAPES a backslash is a plain character, with ANSI_QUOTES a double quote opens
+// a name.
+TEST_F(GridSortCopyTest, EditsUnderAnsiQuotesAndNoBackslashEscapes) {
+  conn.ExecSQL("SET SESSION sql_mode = 'ANSI_QUOTES,NO_BACKSLASH_ESCAPES'");
+  query.Open(QStringLiteral("select * from `tdb_grid_sort`.`s` order by id"));
+  model.setQuery(&query);
+  model.setEditing(true);
+  const QString typed = QStringLiteral("a\\b 'q' \"x\" \\n");
+  const int t = model.columnOf("t");
+  ASSERT_TRUE(model.setData(model.index(1, t), typed, Qt::EditRole));  // id 2
+  ASSERT_TRUE(model.postPending());
+  const int row = model.appendRow();
+  ASSERT_TRUE(model.setData(model.index(row, model.columnOf("id")), QStringLiteral("9"), Qt::EditRole));
+  ASSERT_TRUE(model.setData(model.index(row, t), typed + QStringLiteral("'"), Qt::EditRole));
+  ASSERT_TRUE(model.setCellBytes(row, model.columnOf("b"), QByteArray("\\\0'\"", 4)));
+  ASSERT_TRUE(model.postPending());
+  model.deleteRows({4});  // id 5, whose text has quotes and a backslash
+  const TestServer& s = TestServer::get();
+  EXPECT_EQ(s.value("select t from s where id = 2", kDb), typed);
+  EXPECT_EQ(s.value("select t from s where id = 9", kDb), typed + "'");
+  EXPECT_EQ(s.value("select hex(b) from s where id = 9", kDb), "5C002722");
+  EXPECT_EQ(s.value("select count(*) from s where id = 5", kDb), "0");
+  TMyQuery mode(&conn);
+  mode.Open("select @@session.sql_mode");
+  EXPECT_EQ(mode.cellText(0, 0), "ANSI_QUOTES,NO_BACKSLASH_ESCAPES");
+}
+
 TEST_F(GridSortCopyTest, NullShowsAsAGreyMarkOnlyInTheGrid) {
   model.setShowNullMark(true);
   const QModelIndex nullCell = model.index(2, model.columnOf("t"));

@@ -284,6 +284,27 @@ TEST_F(ServerRegistryTest, WithoutKeyringOrConsentThePasswordIsNotKept) {
   EXPECT_EQ(ServerAt(model, 0)->HostPass, "");
 }
 
+// Connections made for an address (the designer's tables) take the settings of its
+// registration, preferring the same user; an unregistered address gets TLS Preferred.
+TEST_F(ServerRegistryTest, LinkOfARegisteredAddress) {
+  TTreeModel model;
+  TServerValues a = Values("A", "admin", "");
+  a.HostIP = "db.example.org";
+  a.HostPort = "3307";
+  a.Link.tls = TTlsMode::VerifyIdentity;
+  a.Link.caFile = "/etc/ca.pem";
+  TServerValues b = a;
+  b.HostName = "B";
+  b.HostUser = "reader";
+  b.Link.tls = TTlsMode::Required;
+  ASSERT_EQ(AddServerRegistration(model, a), TAddServerResult::Added);
+  ASSERT_EQ(AddServerRegistration(model, b), TAddServerResult::Added);
+  EXPECT_EQ(RegisteredLinkFor("db.example.org", 3307, "reader").tls, TTlsMode::Required);
+  EXPECT_EQ(RegisteredLinkFor("DB.example.org", 3307, "admin"), a.Link);
+  EXPECT_EQ(RegisteredLinkFor("db.example.org", 3307, "other").tls, TTlsMode::VerifyIdentity);
+  EXPECT_EQ(RegisteredLinkFor("db.example.org", 3306, "admin").tls, TTlsMode::Preferred);
+}
+
 TEST_F(ServerRegistryTest, CredentialsFromThePasswordPrompt) {
   TTreeModel model;
   ASSERT_EQ(AddServerRegistration(model, Values("A", "u", "")), TAddServerResult::Added);
