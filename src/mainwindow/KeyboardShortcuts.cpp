@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -106,18 +107,25 @@ TfrmShortcuts::TfrmShortcuts(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Keyboard shortcuts"));
   setModal(false);
   auto* layout = new QVBoxLayout(this);
+  auto* note = new QLabel(QStringLiteral("The keys of the main window, and of the object windows open now. "
+                                         "Menus also open with Alt and the underlined letter."),
+                          this);
+  note->setWordWrap(true);
+  layout->addWidget(note);
   table_ = new QTableWidget(0, 3, this);
   table_->setHorizontalHeaderLabels({QStringLiteral("Keys"), QStringLiteral("Command"), QStringLiteral("Where")});
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->verticalHeader()->hide();
+  table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+  table_->setShowGrid(false);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setAlternatingRowColors(true);
   layout->addWidget(table_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
   layout->addWidget(buttons);
-  resize(620, 520);
+  resize(640, 600);
 }
 
 void TfrmShortcuts::fill(const std::vector<TShortcutRow>& rows) {
