@@ -159,3 +159,33 @@ TEST(TreeModel, ADatabaseImageFollowsItsConnectionWhenTheSessionIsLost) {
   EXPECT_EQ(t.db->imageIndex(), ImgDatabase);
   EXPECT_EQ(t.server->imageIndex(), ImgServer);
 }
+
+TEST(TreeOps, UnfilledItemsAndTheConnectHint) {
+  SmallTree t;
+  struct Case {
+    const char* what;
+    TTreeItem* item;
+    bool needsFill;
+  } cases[] = {
+      {"server with databases listed", t.server, false},
+      {"database with folders", t.db, false},
+      {"tables folder with a table", t.tables, false},
+      {"table", t.table, false},
+      {"sql folder not filled", t.sql, true},
+      {"root", t.model.root(), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NeedsFill(c.item), c.needsFill) << c.what;
+  t.sql->as<TSQLsNode>()->InitDone = true;
+  EXPECT_FALSE(NeedsFill(t.sql));
+  EXPECT_FALSE(t.model.hasChildren(t.model.indexOf(t.sql)));
+  EXPECT_EQ(ConnectHint(t.model.root()), "");  // S is connected
+
+  auto other = std::make_unique<TServerNode>();
+  TTreeItem* idle = t.model.addChild(t.model.root(), "Idle", std::move(other), ImgServer);
+  EXPECT_TRUE(NeedsFill(idle));
+  EXPECT_TRUE(t.model.hasChildren(t.model.indexOf(idle)));
+  t.model.deleteItem(t.server);
+  EXPECT_EQ(ConnectHint(t.model.root()), "Double-click a server to connect.");
+  t.model.deleteItem(idle);
+  EXPECT_EQ(ConnectHint(t.model.root()), "");
+}
