@@ -3,13 +3,14 @@
 # is kept between runs, with the demo database "shop" loaded on the first start.
 #   scripts/demodb.sh start     start (creating the data folder on the first run)
 #   scripts/demodb.sh stop
-# The address goes to $DEMO_DIR/server.env, the root password to $DEMO_DIR/password (mode 600).
+# The address goes to $DEMO_DIR/server.env, the root password to $DEMO_DIR/password (mode 600);
+# the user who runs it also logs in over $DEMO_DIR/mariadb.sock without a password.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/mariadb-root.sh
 . scripts/mariadb-root.sh
 DEMO_DIR=${TRELLISA_DEMO_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/Trellisa/demo-server}
-mkdir -p "$DEMO_DIR"
+(umask 077; mkdir -p "$DEMO_DIR")
 
 running() { [ -f "$DEMO_DIR/mariadb.pid" ] && kill -0 "$(cat "$DEMO_DIR/mariadb.pid")" 2>/dev/null; }
 
@@ -64,6 +65,9 @@ case "${1:-}" in
         --auth-root-authentication-method=normal --skip-test-db >"$DEMO_DIR/install.log" 2>&1 \
         || fail "Could not set up the demo server's data folder" "$DEMO_DIR/install.log"
     fi
+    # Encrypted connections: a certificate of the demo's own (the client is not asked to verify it).
+    [ -f "$DEMO_DIR/tls/server.pem" ] || make_certificates "$DEMO_DIR/tls" 3650 \
+      || fail "Could not make the demo server's certificate (openssl)"
     # 3307 when it is free, otherwise a free port picked at random; a port taken between the
     # check and the start is given up for another one.
     port=3307
@@ -72,7 +76,9 @@ case "${1:-}" in
       /usr/sbin/mariadbd --no-defaults "${user_opt[@]}" --datadir="$DEMO_DIR/data" --port="$port" \
         --bind-address=127.0.0.1 --socket="$DEMO_DIR/mariadb.sock" --pid-file="$DEMO_DIR/mariadb.pid" \
         --log-error="$DEMO_DIR/error.log" --local-infile=1 --skip-log-bin --skip-name-resolve \
-        --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci >/dev/null 2>&1 &
+        --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
+        --ssl-ca="$DEMO_DIR/tls/ca.pem" --ssl-cert="$DEMO_DIR/tls/server.pem" --ssl-key="$DEMO_DIR/tls/server.key" \
+        >/dev/null 2>&1 &
       server_pid=$!
       for _ in $(seq 1 300); do
         [ -S "$DEMO_DIR/mariadb.sock" ] && running && break
@@ -87,10 +93,20 @@ case "${1:-}" in
     if [ "$fresh" = 1 ]; then
       set_root_password "$DEMO_DIR/mariadb.sock" "$password" \
         || fail "Could not set the demo server's root password" "$DEMO_DIR/error.log"
-      write_client_options "$DEMO_DIR/client.cnf" "$port" "$password"
+    fi
+    write_client_options "$DEMO_DIR/client.cnf" "$port" "$password"
+    if [ "$fresh" = 1 ]; then
       mariadb --defaults-file="$DEMO_DIR/client.cnf" <scripts/demo/shop.sql \
         || fail "Could not load the demo database (scripts/demo/shop.sql)"
       trap - EXIT
+    fi
+    # The user who runs the demo logs in over its socket as themselves, without a password
+    # (unix_socket): where no keyring can keep the root password, that is how Trellisa reaches
+    # the demo. root has such an account already.
+    os_user=$(id -un)
+    if [ "$os_user" != root ] && [[ "$os_user" =~ ^[A-Za-z_][A-Za-z0-9_.-]*$ ]]; then
+      mariadb --defaults-file="$DEMO_DIR/client.cnf" -e "CREATE USER IF NOT EXISTS '$os_user'@'localhost' IDENTIFIED VIA unix_socket; GRANT ALL PRIVILEGES ON *.* TO '$os_user'@'localhost' WITH GRANT OPTION;" \
+        || fail "Could not give $os_user a socket account on the demo server"
     fi
     (umask 077; printf 'TRELLISA_DEMO_PORT=%s\n' "$port" >"$DEMO_DIR/server.env")
     chmod 600 "$DEMO_DIR/server.env"

@@ -1,5 +1,5 @@
 # Shared by scripts/testdb.sh and scripts/demodb.sh (sourced, not run): the root account of a
-# freshly installed server.
+# freshly installed server, and its certificates.
 
 # set_root_password <socket> <password>: waits until the server answers on its socket, then
 # gives root the password, for the socket and for TCP from 127.0.0.1. root@localhost also logs
@@ -29,4 +29,26 @@ write_client_options() {
     printf '[client]\nuser=root\npassword="%s"\nhost=127.0.0.1\nport=%s\n' "$password" "$port" >"$file"
   )
   chmod 600 "$file"
+}
+
+# make_certificates <folder> [days]: a throwaway CA (and a second one), a server certificate for
+# "localhost" and a client certificate, valid for the given days (7 unless told); EC keys: quick.
+make_certificates() {
+  local t=$1 days=${2:-7}
+  rm -rf "$t"
+  mkdir -p "$t"
+  (
+    cd "$t"
+    umask 077
+    new_key() { openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "$@" 2>/dev/null; }
+    new_key -x509 -days "$days" -keyout ca.key -out ca.pem -subj "/CN=Trellisa test CA"
+    new_key -x509 -days "$days" -keyout other-ca.key -out other-ca.pem -subj "/CN=Trellisa other CA"
+    new_key -keyout server.key -out server.csr -subj "/CN=localhost"
+    printf 'subjectAltName=DNS:localhost\n' >server.ext
+    openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days "$days" \
+      -extfile server.ext -out server.pem 2>/dev/null
+    new_key -keyout client.key -out client.csr -subj "/CN=trellisa-client"
+    openssl x509 -req -in client.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days "$days" -out client.pem 2>/dev/null
+    chmod 644 ca.pem other-ca.pem server.pem client.pem
+  )
 }

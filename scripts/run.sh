@@ -12,7 +12,8 @@ scripts/demodb.sh start
 trap 'scripts/demodb.sh stop' EXIT
 # shellcheck disable=SC1091
 . "$DEMO_DIR/server.env"
-"$BUILD_DIR/trellisa-register-demo" local 127.0.0.1 "$TRELLISA_DEMO_PORT" root "$DEMO_DIR/password"
+"$BUILD_DIR/trellisa-register-demo" local 127.0.0.1 "$TRELLISA_DEMO_PORT" root "$DEMO_DIR/password" \
+  "$DEMO_DIR/mariadb.sock" "$(id -un)"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: starting Trellisa on a virtual display (xvfb-run)."
   xvfb-run -a -s "-screen 0 1400x900x24" "$BUILD_DIR/trellisa"

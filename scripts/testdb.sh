@@ -33,27 +33,6 @@ stop_server() {
   fi
 }
 
-# make_certificates <folder>: the throwaway CA, server and client certificates (EC keys: quick).
-make_certificates() {
-  local t=$1
-  rm -rf "$t"
-  mkdir -p "$t"
-  (
-    cd "$t"
-    umask 077
-    new_key() { openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes "$@" 2>/dev/null; }
-    new_key -x509 -days 7 -keyout ca.key -out ca.pem -subj "/CN=Trellisa test CA"
-    new_key -x509 -days 7 -keyout other-ca.key -out other-ca.pem -subj "/CN=Trellisa other CA"
-    new_key -keyout server.key -out server.csr -subj "/CN=localhost"
-    printf 'subjectAltName=DNS:localhost\n' >server.ext
-    openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 7 \
-      -extfile server.ext -out server.pem 2>/dev/null
-    new_key -keyout client.key -out client.csr -subj "/CN=trellisa-client"
-    openssl x509 -req -in client.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 7 -out client.pem 2>/dev/null
-    chmod 644 ca.pem other-ca.pem server.pem client.pem
-  )
-}
-
 free_port() {
   local p
   for _ in $(seq 1 200); do

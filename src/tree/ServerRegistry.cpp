@@ -64,7 +64,9 @@ QString PortOrDefault(const QString& port) { return port.isEmpty() ? QStringLite
 bool WritePassword(TRegistry& reg, const QString& keyPath, const QString& password, bool remember) {
   bool inKeyring = false;
   QString stored;
-  if (remember) {
+  if (remember && password.isEmpty()) {
+    TPasswordStore::remove(keyPath);  // an empty password is no secret: nothing to keep away
+  } else if (remember) {
     if (TPasswordStore::write(keyPath, password) == TKeyringStatus::Ok) {
       inKeyring = true;
     } else if (TPasswordStore::fallbackAllowed()) {
