@@ -4,6 +4,7 @@
 
 #include "grid/TableDataModel.h"
 #include "grid/ui/GridActions.h"
+#include "grid/ui/SortHeader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,20 +106,8 @@ void TFilterHeader::paintSection(QPainter* painter, const QRect& rect, int logic
   painter->restore();
   if (rect.width() < kArrowWidth + 8) return;
   if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex && rect.width() >= 2 * kArrowWidth + 8) {
-    // Ascending: a triangle pointing up; descending: down.
-    const QPointF c = QRectF(rect.right() - 2 * kArrowWidth, rect.top(), kArrowWidth, rect.height()).center();
-    const double d = sortIndicatorOrder() == Qt::AscendingOrder ? -1 : 1;
-    QPainterPath sortArrow;
-    sortArrow.moveTo(c.x() - 4, c.y() - 2 * d);
-    sortArrow.lineTo(c.x() + 4, c.y() - 2 * d);
-    sortArrow.lineTo(c.x(), c.y() + 3 * d);
-    sortArrow.closeSubpath();
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(palette().color(QPalette::WindowText));
-    painter->drawPath(sortArrow);
-    painter->restore();
+    PaintSortArrow(painter, QRectF(rect.right() - 2 * kArrowWidth, rect.top(), kArrowWidth, rect.height()),
+                   sortIndicatorOrder(), palette().color(QPalette::WindowText));
   }
   const bool filtered = filtered_ && filtered_(logicalIndex);
   const QRect r(rect.right() - kArrowWidth - 1, rect.top(), kArrowWidth, rect.height());

@@ -10,6 +10,7 @@
 #include "grid/GridFit.h"
 #include "grid/TableDataModel.h"
 #include "grid/ui/GridActions.h"
+#include "grid/ui/SortHeader.h"
 #include "db/MyError.h"
 #include "db/MyQuery.h"
 #include "db/SqlQuote.h"
@@ -444,6 +445,7 @@ void TfrmSql::createBody() {
   row->addWidget(gridBar);
 
   grid = new QTableView(lower);
+  grid->setHorizontalHeader(new TSortHeader(grid));
   model_ = new TTableDataModel(grid);
   grid->setModel(model_);
   grid->setAlternatingRowColors(true);
