@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -52,10 +53,21 @@ bool startsWithAscii(QByteArrayView hay, const QByteArray& lowerNeedle, qsizetyp
     if (lowerAscii(hay[at + k]) != lowerNeedle[k]) return false;
   return true;
 }
-bool containsAscii(QByteArrayView hay, const QByteArray& lowerNeedle) {
-  for (qsizetype i = 0; i + lowerNeedle.size() <= hay.size(); ++i)
-    if (startsWithAscii(hay, lowerNeedle, i)) return true;
-  return false;
+
+// Copies the bytes to folded with ASCII letters in lower case; false when a byte is not ASCII
+// (folded is then incomplete). One pass over the cell, no allocation once folded is big enough.
+bool foldAscii(QByteArrayView b, std::string& folded) {
+  const qsizetype n = b.size();
+  if (folded.size() < size_t(n)) folded.resize(size_t(n));
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(b.data());
+  unsigned char* out = reinterpret_cast<unsigned char*>(folded.data());
+  unsigned char seen = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const unsigned char c = in[i];
+    seen |= c;
+    out[i] = unsigned(c - 'A') < 26u ? c + 32 : c;
+  }
+  return seen < 0x80;
 }
 
 }  // namespace
@@ -97,10 +109,13 @@ bool TPreparedCondition::same(QByteArrayView cell, const QByteArray& operandUtf8
   return text == QString::fromUtf8(operandUtf8);
 }
 
-bool TPreparedCondition::contains(QByteArrayView cell) const {
-  if (c_.op == TFilterOp::BeginsWith)
+std::optional<bool> TPreparedCondition::containsAscii(QByteArrayView cell) const {
+  if (c_.op == TFilterOp::BeginsWith) {
+    if (!isAscii(cell)) return std::nullopt;
     return cell.size() >= utf8_.size() && startsWithAscii(cell, utf8_);
-  return containsAscii(cell, utf8_);
+  }
+  if (!foldAscii(cell, folded_)) return std::nullopt;
+  return memmem(folded_.data(), size_t(cell.size()), utf8_.constData(), size_t(utf8_.size())) != nullptr;
 }
 
 bool TPreparedCondition::matchesUtf8(QByteArrayView cell) const {
@@ -115,12 +130,29 @@ bool TPreparedCondition::matchesUtf8(QByteArrayView cell) const {
     case TFilterOp::NotContains:
     case TFilterOp::BeginsWith: {
       // An empty cell goes by its text: a null and an empty text begin differently with "".
-      if (!exactBytes_ || cell.isEmpty() || !isAscii(cell)) return c_.matches(QString::fromUtf8(cell));
-      const bool found = contains(cell);
-      return c_.op == TFilterOp::NotContains ? !found : found;
+      // A cell with other than ASCII characters goes by its text too: case folding can make
+      // one of them equal to an ASCII letter ("\u212A", the Kelvin sign, folds to "k").
+      const std::optional<bool> found = exactBytes_ && !cell.isEmpty() ? containsAscii(cell) : std::nullopt;
+      if (!found) return c_.matches(QString::fromUtf8(cell));
+      return c_.op == TFilterOp::NotContains ? !*found : *found;
     }
     case TFilterOp::IsEmpty: return cell.isEmpty();
     case TFilterOp::IsNotEmpty: return !cell.isEmpty();
+    case TFilterOp::Greater:
+    case TFilterOp::GreaterOrEqual:
+    case TFilterOp::Less:
+    case TFilterOp::LessOrEqual: {
+      // Two numbers compare as numbers: a number column's cells are read from their bytes.
+      double x = 0;
+      if (!numericColumn_ || !valueIsNumber_ || !plainNumber(cell, &x)) return c_.matches(QString::fromUtf8(cell));
+      const int order = x < number_ ? -1 : (x > number_ ? 1 : 0);
+      switch (c_.op) {
+        case TFilterOp::Greater: return order > 0;
+        case TFilterOp::GreaterOrEqual: return order >= 0;
+        case TFilterOp::Less: return order < 0;
+        default: return order <= 0;
+      }
+    }
     default: return c_.matches(QString::fromUtf8(cell));
   }
 }

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,7 +25,8 @@ public:
 
 private:
   bool same(QByteArrayView cell, const QByteArray& operandUtf8, bool operandIsNumber, double operand) const;
-  bool contains(QByteArrayView cell) const;
+  // The answer of contains / begins with on an ASCII cell from its bytes; none for other cells.
+  std::optional<bool> containsAscii(QByteArrayView cell) const;
 
   TFilterCondition c_;
   bool numericColumn_ = false;
@@ -33,5 +36,6 @@ private:
   bool exactBytes_ = true;  // the operand's bytes decide equality (no U+FFFD in it)
   std::vector<QByteArray> listUtf8_;
   std::vector<std::pair<bool, double>> listNumbers_;
+  mutable std::string folded_;  // the last cell searched, ASCII letters in lower case
 };
 

@@ -181,7 +181,7 @@ void TTableDataModel::applyFilter() {
   for (int r = 0; r < rows; ++r) {
     bool pass = true;
     for (const TColumnTest& t : tests) {
-      pass = t.bytes ? t.condition.matchesUtf8(query_->cellBytes(r, t.column))
+      pass = t.bytes ? t.condition.matchesUtf8(query_->cellView(r, t.column))
                      : t.condition.matches(storedText(r, t.column));
       if (!pass) break;
     }
