@@ -140,6 +140,37 @@ QByteArray TTableDataModel::cellBytes(int row, int column) const {
   return source < 0 ? QByteArray() : query_->cellBytes(source, column);
 }
 
+bool TTableDataModel::textIsStoredUtf8(int column) const {
+  return query_ && column >= 0 && column < columnCount() && query_->field(column).type != MYSQL_TYPE_BIT &&
+         !isBlobColumn(column);
+}
+
+bool TTableDataModel::cellUtf8(int row, int column, QByteArrayView* utf8) const {
+  if (pending_ && row == pendingRow()) return false;
+  const int source = sourceRow(row);
+  if (source < 0) return false;
+  *utf8 = query_->cellView(source, column);
+  return true;
+}
+
+TExportColumn TTableDataModel::exportColumn(int column) const {
+  if (!query_ || column < 0 || column >= columnCount()) return {};
+  const TMyField& f = query_->field(column);
+  if (f.flags & ZEROFILL_FLAG) return {};  // "0042": a number would lose the zeros the grid shows
+  const int decimals = f.decimals <= 30 ? int(f.decimals) : 0;  // 31 and up: "not fixed"
+  switch (f.type) {
+    case MYSQL_TYPE_TINY: case MYSQL_TYPE_SHORT: case MYSQL_TYPE_LONG: case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG: case MYSQL_TYPE_YEAR: case MYSQL_TYPE_BIT:
+      return {TExportKind::Integer, 0};
+    case MYSQL_TYPE_DECIMAL: case MYSQL_TYPE_NEWDECIMAL: return {TExportKind::Decimal, decimals};
+    case MYSQL_TYPE_FLOAT: case MYSQL_TYPE_DOUBLE: return {TExportKind::Float, 0};
+    case MYSQL_TYPE_DATE: case MYSQL_TYPE_NEWDATE: return {TExportKind::Date, 0};
+    case MYSQL_TYPE_DATETIME: case MYSQL_TYPE_TIMESTAMP: return {TExportKind::DateTime, decimals};
+    case MYSQL_TYPE_TIME: return {TExportKind::Time, decimals};
+    default: return {};
+  }
+}
+
 // --- Filter ---------------------------------------------------------------------------------
 
 void TTableDataModel::applyFilter() {

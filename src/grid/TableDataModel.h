@@ -52,6 +52,13 @@ public:
   // The raw bytes of a cell (pending values included); null for NULL.
   QByteArray cellBytes(int row, int column) const;
   bool isBlobColumn(int column) const;  // binary BLOB: shown as "(BLOB)"
+  // Whether the column's texts are its stored bytes read as UTF-8 (not for bit values and
+  // binary BLOBs); then cellUtf8 gives a cell's bytes without a copy, except for the pending
+  // row (false there).
+  bool textIsStoredUtf8(int column) const;
+  bool cellUtf8(int row, int column, QByteArrayView* utf8) const;
+  // How an export that keeps types stores the column.
+  TExportColumn exportColumn(int column) const;
   int columnOf(const QString& caption) const;
 
   // --- Filter ---
@@ -165,15 +172,21 @@ public:
       : model_(model), columns_(std::move(columns)), widths_(std::move(widths)) {
     if (columns_.isEmpty())
       for (int c = 0; c < model.columnCount(); ++c) columns_ << c;
+    for (int c : columns_) storedUtf8_.push_back(model.textIsStoredUtf8(c));
   }
   int columnCount() const override { return int(columns_.size()); }
   QString caption(int column) const override { return model_.caption(columns_[column]); }
   int rowCount() const override { return model_.rowCount(); }
   QString text(int row, int column) const override { return model_.cellText(row, columns_[column]); }
   int columnWidth(int column) const override { return widths_.value(column); }
+  TExportColumn columnType(int column) const override { return model_.exportColumn(columns_[column]); }
+  bool textUtf8(int row, int column, QByteArrayView* utf8) const override {
+    return storedUtf8_[size_t(column)] && model_.cellUtf8(row, columns_[column], utf8);
+  }
 
 private:
   const TTableDataModel& model_;
+  std::vector<bool> storedUtf8_;
   QList<int> columns_;
   QList<int> widths_;
 };

@@ -10,27 +10,37 @@ namespace {
 // Buffered UTF-8 output to a device.
 class TOut {
 public:
-  explicit TOut(QIODevice& device) : device_(device) {}
+  explicit TOut(QIODevice& device) : device_(device) { buffer_.reserve(kBufferBytes + (64 << 10)); }
   ~TOut() { flush(); }
   TOut& operator<<(const QString& s) {
     buffer_ += s.toUtf8();
-    if (buffer_.size() > (1 << 20)) flush();
-    return *this;
+    return flushIfFull();
   }
   TOut& operator<<(const char* s) {
     buffer_ += s;
-    return *this;
+    return flushIfFull();
   }
+  TOut& operator<<(const QByteArray& s) {
+    buffer_ += s;
+    return flushIfFull();
+  }
+  // Room for bytes written straight into the buffer; the next << flushes when it is full.
+  QByteArray& buffer() { return buffer_; }
   TOut& operator<<(char c) {
     buffer_ += c;
     return *this;
   }
   void flush() {
     device_.write(buffer_);
-    buffer_.clear();
+    buffer_.resize(0);  // keeps the buffer's memory
+  }
+  TOut& flushIfFull() {
+    if (buffer_.size() > kBufferBytes) flush();
+    return *this;
   }
 
 private:
+  static constexpr qsizetype kBufferBytes = 1 << 20;
   QIODevice& device_;
   QByteArray buffer_;
 };
@@ -72,6 +82,69 @@ QString escapeMarkup(const QString& s, bool inAttribute) {
 
 constexpr int kProgressRows = 2048;
 
+// The classes of bytes the byte paths below tell apart.
+enum : unsigned char { kPlain = 0, kSpecial = 1, kNotAscii = 2 };
+struct TByteClasses {
+  unsigned char of[256] = {};
+  // special: the ASCII bytes that need care; every byte from 0x80 up is kNotAscii.
+  constexpr explicit TByteClasses(const char* special, bool controls) {
+    for (int c = 0x80; c < 0x100; ++c) of[c] = kNotAscii;
+    for (const char* p = special; *p; ++p) of[static_cast<unsigned char>(*p)] = kSpecial;
+    if (controls)
+      for (int c = 0; c < 0x20; ++c)
+        if (c != '\t' && c != '\n') of[c] = kSpecial;
+  }
+  unsigned char scan(QByteArrayView b) const {
+    unsigned char seen = 0;
+    for (const char ch : b) seen |= of[static_cast<unsigned char>(ch)];
+    return seen;
+  }
+};
+constexpr TByteClasses kMarkupBytes("&<>\"'\r", true);
+constexpr TByteClasses kTextBytes("\t\n\r", false);
+constexpr TByteClasses kCsvBytes(",\"\n\r", false);
+
+// The bytes in double quotes, inner double quotes doubled.
+void putQuoted(QByteArray& o, QByteArrayView b) {
+  o += '"';
+  for (const char ch : b) {
+    if (ch == '"') o += '"';
+    o += ch;
+  }
+  o += '"';
+}
+
+// A cell's text as markup, from its bytes when the source has them and they are ASCII (the
+// same result as escapeMarkup on its text, without making the text).
+void putMarkupCell(TOut& out, const TExportSource& source, int row, int column) {
+  QByteArrayView b;
+  if (source.textUtf8(row, column, &b)) {
+    const unsigned char seen = kMarkupBytes.scan(b);
+    if (seen == kPlain) {
+      out.buffer().append(b);
+      return;
+    }
+    if (!(seen & kNotAscii)) {
+      QByteArray& o = out.buffer();
+      for (const char ch : b) {
+        switch (ch) {
+          case '&': o += "&amp;"; break;
+          case '<': o += "&lt;"; break;
+          case '>': o += "&gt;"; break;
+          case '"': o += "&quot;"; break;
+          case '\'': o += "&#39;"; break;
+          case '\r': o += "&#13;"; break;
+          default:
+            if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n') o += "\xEF\xBF\xBD";  // U+FFFD
+            else o += ch;
+        }
+      }
+      return;
+    }
+  }
+  out << escapeMarkup(source.text(row, column), false);
+}
+
 // Asks progress after every kProgressRows rows; false: stop.
 bool goOn(const TExportProgress& progress, int rowsDone) {
   return !progress || rowsDone % kProgressRows != 0 || progress(rowsDone);
@@ -83,6 +156,21 @@ QString textValue(const QString& s) {
   QString q = s;
   q.replace(QLatin1String("\""), QLatin1String("\"\""));
   return '"' + q + '"';
+}
+
+// textValue from the cell's bytes when the source has them and they are ASCII.
+void putTextCell(TOut& out, const TExportSource& source, int row, int column) {
+  QByteArrayView b;
+  if (source.textUtf8(row, column, &b)) {
+    const unsigned char seen = kTextBytes.scan(b);
+    if (!(seen & kNotAscii)) {
+      QByteArray& o = out.buffer();
+      if (seen == kPlain && !b.startsWith('"')) o.append(b);
+      else putQuoted(o, b);
+      return;
+    }
+  }
+  out << textValue(source.text(row, column));
 }
 
 }  // namespace
@@ -116,7 +204,11 @@ void WriteHtml(QIODevice& device, const TExportSource& source, const QString& ti
   out << "</tr>\n</thead>\n<tbody>\n";
   for (int r = 0; r < source.rowCount(); ++r) {
     out << "<tr>";
-    for (int c = 0; c < source.columnCount(); ++c) out << "<td>" << escapeMarkup(source.text(r, c), false) << "</td>";
+    for (int c = 0; c < source.columnCount(); ++c) {
+      out << "<td>";
+      putMarkupCell(out, source, r, c);
+      out << "</td>";
+    }
     out << "</tr>\n";
     if (!goOn(progress, r + 1)) return;
   }
@@ -156,10 +248,18 @@ void WriteXml(QIODevice& device, const TExportSource& source, const QString& tab
   for (int c = 0; c < captions.size(); ++c)
     out << "    <column name=\"" << escapeMarkup(captions[c], true) << "\" element=\"" << elements[c] << "\"/>\n";
   out << "  </columns>\n";
+  std::vector<QByteArray> open, close;
+  for (const QString& e : elements) {
+    open.push_back("    <" + e.toUtf8() + '>');
+    close.push_back("</" + e.toUtf8() + ">\n");
+  }
   for (int r = 0; r < source.rowCount(); ++r) {
     out << "  <row>\n";
-    for (int c = 0; c < captions.size(); ++c)
-      out << "    <" << elements[c] << '>' << escapeMarkup(source.text(r, c), false) << "</" << elements[c] << ">\n";
+    for (int c = 0; c < captions.size(); ++c) {
+      out << open[size_t(c)];
+      putMarkupCell(out, source, r, c);
+      out << close[size_t(c)];
+    }
     out << "  </row>\n";
     if (!goOn(progress, r + 1)) return;
   }
@@ -175,12 +275,11 @@ void WriteText(QIODevice& device, const TExportSource& source, const TExportProg
   }
   out << line << "\r\n";
   for (int r = 0; r < source.rowCount(); ++r) {
-    line.clear();
     for (int c = 0; c < source.columnCount(); ++c) {
-      if (c) line += '\t';
-      line += textValue(source.text(r, c));
+      if (c) out << '\t';
+      putTextCell(out, source, r, c);
     }
-    out << line << "\r\n";
+    out << "\r\n";
     if (!goOn(progress, r + 1)) return;
   }
 }
@@ -194,6 +293,20 @@ QString csvField(const QString& s) {
   return u'"' + quoted + u'"';
 }
 
+// csvField from the cell's bytes when the source has them and they are ASCII.
+void putCsvCell(TOut& out, const TExportSource& source, int row, int column) {
+  QByteArrayView b;
+  if (source.textUtf8(row, column, &b)) {
+    const unsigned char seen = kCsvBytes.scan(b);
+    if (!(seen & kNotAscii)) {
+      if (seen == kPlain) out.buffer().append(b);
+      else putQuoted(out.buffer(), b);
+      return;
+    }
+  }
+  out << csvField(source.text(row, column));
+}
+
 }  // namespace
 
 void WriteCsv(QIODevice& device, const TExportSource& source, const TExportProgress& progress) {
@@ -202,7 +315,10 @@ void WriteCsv(QIODevice& device, const TExportSource& source, const TExportProgr
   for (int c = 0; c < columns; ++c) out << (c ? "," : "") << csvField(source.caption(c));
   out << "\r\n";
   for (int r = 0; r < source.rowCount(); ++r) {
-    for (int c = 0; c < columns; ++c) out << (c ? "," : "") << csvField(source.text(r, c));
+    for (int c = 0; c < columns; ++c) {
+      if (c) out << ',';
+      putCsvCell(out, source, r, c);
+    }
     out << "\r\n";
     if (!goOn(progress, r + 1)) return;
   }
