@@ -2,10 +2,13 @@
 // Shared by the benchmarks: running each side in a process of its own (wall time and peak
 // resident memory from wait4), alternating the sides pair after pair, and printing the
 // median, min and max of the pair ratios with each side's median time and peak memory.
+#include "BenchServer.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <QTemporaryFile>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -127,4 +130,13 @@ inline std::string BenchSummary(std::vector<double> v) {
   if (v.empty()) return "no pairs";
   std::sort(v.begin(), v.end());
   return QString::asprintf("median %.2f (min %.2f, max %.2f)", v[v.size() / 2], v.front(), v.back()).toStdString();
+}
+
+// Runs an SQL script through the client in one process (a fixture of thousands of
+// statements goes much faster this way than statement by statement); false when it failed.
+inline bool RunBenchScript(const TBenchServer& s, const QByteArray& sql) {
+  QTemporaryFile f;
+  if (!f.open() || f.write(sql) != sql.size() || !f.flush()) return false;
+  const TBenchRun r = SpawnBench(BenchClientArgs(s), QFile::encodeName(f.fileName()));
+  return WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0;
 }

@@ -4,12 +4,14 @@
 // it.
 #include "db/MyConnection.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QTextStream>
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 struct TBenchServer {
   QString host, user, password;
@@ -46,4 +48,14 @@ inline void ConnectBenchServer(TMyConnection& c, const TBenchServer& s, const QS
   c.setPassword(s.password);
   c.setDatabase(database);
   c.setConnected(true);
+}
+
+// The command line of the client (`mariadb --batch`) on the server, with the given default
+// database (empty for none).
+inline std::vector<QByteArray> BenchClientArgs(const TBenchServer& s, const QByteArray& database = {}) {
+  std::vector<QByteArray> args = {"mariadb", "--no-defaults", "--batch", "-h" + s.host.toUtf8(),
+                                  "-P" + QByteArray::number(s.port), "-u" + s.user.toUtf8(),
+                                  "-p" + s.password.toUtf8()};
+  if (!database.isEmpty()) args.push_back(database);
+  return args;
 }

@@ -6,8 +6,12 @@
 //
 // server.env is the file scripts/testdb.sh writes. The databases bench_cmp_a and bench_cmp_b
 // are created with the given number of tables each (default 1,000; every tenth table of b has
-// one column changed) when they are missing or have another number of tables. Each side runs
-// three times; the best wall time of each is printed with their ratio.
+// one column changed) when they are missing or have another number of tables. The comparison
+// (timed by its own clock from the command to the filled dialog) and the client alternate,
+// each in a process of its own, a warm-up pair and five measured pairs (BENCH_PAIRS sets
+// another number); printed: the median, min and max of the pair ratios, each side's median
+// time and peak memory.
+#include "BenchRun.h"
 #include "BenchServer.h"
 
 #include "tree/MainState.h"
@@ -24,7 +28,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -37,18 +41,22 @@ const char* const kRight = "bench_cmp_b";
 
 QString tableName(int i) { return QStringLiteral("t%1").arg(i, 5, 10, QLatin1Char('0')); }
 
-void ensureDatabase(TMyConnection& c, const char* db, int tables, bool changed) {
+void ensureDatabase(TMyConnection& c, const TBenchServer& s, const char* db, int tables, bool changed) {
   TMyQuery q(&c);
   q.Open(QStringLiteral("select count(*) from information_schema.tables where table_schema = '%1'").arg(db));
-  if (q.cellText(0, 0).toInt() == tables) return;
+  if (q.cellText(0, 0).toInt() == tables) return;  // made by an earlier run
   std::fprintf(stderr, "creating %s with %d tables...\n", db, tables);
-  c.ExecSQL(QStringLiteral("drop database if exists ") + db);
-  c.ExecSQL(QStringLiteral("create database ") + db);
-  c.setDatabase(db);
+  QByteArray sql = QByteArray("drop database if exists ") + db + ";\ncreate database " + db + ";\nuse " + db + ";\n";
   for (int i = 1; i <= tables; ++i) {
     const QString name = changed && i % 10 == 0 ? QStringLiteral("varchar(31)") : QStringLiteral("varchar(30)");
-    c.ExecSQL(QStringLiteral("create table %1 (id int primary key auto_increment, name %2, price decimal(10,2), "
-                             "key k (name, price)) engine=InnoDB").arg(tableName(i), name));
+    sql += QStringLiteral("create table %1 (id int primary key auto_increment, name %2, price decimal(10,2), "
+                          "key k (name, price)) engine=InnoDB;\n")
+               .arg(tableName(i), name)
+               .toUtf8();
+  }
+  if (!RunBenchScript(s, sql)) {
+    std::fprintf(stderr, "the client could not create %s\n", db);
+    std::exit(1);
   }
 }
 
@@ -90,25 +98,6 @@ double compareOnce(const TBenchServer& s, int* lines) {
   return t.nsecsElapsed() / 1e9;
 }
 
-double clientOnce(const TBenchServer& s, int tables) {
-  QString sql;
-  for (const char* db : {kLeft, kRight})
-    for (int i = 1; i <= tables; ++i) sql += QStringLiteral("show create table %1.%2;\n").arg(db, tableName(i));
-  QProcess p;
-  p.setStandardOutputFile(QProcess::nullDevice());
-  QElapsedTimer t;
-  t.start();
-  p.start(QStringLiteral("mariadb"), {"--no-defaults", "--batch", "-h" + s.host, "-P" + QString::number(s.port),
-                                      "-u" + s.user, "-p" + s.password});
-  p.write(sql.toUtf8());
-  p.closeWriteChannel();
-  if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-    std::fprintf(stderr, "the client failed: %s\n", p.readAllStandardError().constData());
-    std::exit(1);
-  }
-  return t.nsecsElapsed() / 1e9;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,23 +109,50 @@ int main(int argc, char** argv) {
     return 2;
   }
   const TBenchServer s = ReadBenchServer(QString::fromLocal8Bit(argv[1]));
+  if (argc >= 3 && QByteArray(argv[2]) == "--child") {
+    TMySQLMonitor::instance().setActive(true);  // as in the program
+    Settings().HideInactive = 0;                 // every database is listed
+    int lines = 0;
+    const double seconds = compareOnce(s, &lines);
+    std::printf("%.6f %d\n", seconds, lines);
+    return lines > 0 ? 0 : 1;
+  }
   const int tables = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;
+  const int pairs = qEnvironmentVariableIsEmpty("BENCH_PAIRS") ? 5 : std::max(1, qEnvironmentVariableIntValue("BENCH_PAIRS"));
   TMySQLMonitor::instance().setActive(false);
   {
     TMyConnection c;
     ConnectBenchServer(c, s, {});
-    ensureDatabase(c, kLeft, tables, false);
-    ensureDatabase(c, kRight, tables, true);
+    ensureDatabase(c, s, kLeft, tables, false);
+    ensureDatabase(c, s, kRight, tables, true);
   }
-  TMySQLMonitor::instance().setActive(true);  // as in the program
-  Settings().HideInactive = 0;                 // every database is listed
-  double ours = 1e9, client = 1e9;
+  QTemporaryDir work;
+  const QByteArray sqlPath = QFile::encodeName(work.filePath(QStringLiteral("show.sql")));
+  {
+    QFile f(QString::fromLocal8Bit(sqlPath));
+    if (!f.open(QIODevice::WriteOnly)) return 1;
+    for (const char* db : {kLeft, kRight})
+      for (int i = 1; i <= tables; ++i) f.write(QStringLiteral("show create table %1.%2;\n").arg(db, tableName(i)).toUtf8());
+  }
+  const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
+  const QByteArray outPath = QFile::encodeName(work.filePath(QStringLiteral("compare.txt")));
   int lines = 0;
-  for (int run = 0; run < 3; ++run) {
-    ours = std::min(ours, compareOnce(s, &lines));
-    client = std::min(client, clientOnce(s, tables));
-  }
-  std::printf("compare %d + %d tables (%d left lines): %.3f s; mariadb --batch: %.3f s; ratio %.2f\n", tables, tables,
-              lines, ours, client, ours / client);
+  const TBenchSide compare{QStringLiteral("compare"), [&] {
+                             TBenchRun r = SpawnBench({self, argv[1], "--child"}, {}, outPath);
+                             QFile f(QString::fromLocal8Bit(outPath));
+                             if (f.open(QIODevice::ReadOnly)) {
+                               const QList<QByteArray> parts = f.readAll().trimmed().split(' ');
+                               r.seconds = parts.value(0).toDouble();
+                               lines = parts.value(1).toInt();
+                             }
+                             return r;
+                           }};
+  const TBenchSide anchor{QStringLiteral("mariadb --batch < the show create table statements"),
+                          [&] { return SpawnBench(BenchClientArgs(s), sqlPath); }};
+  std::printf("compare %d + %d tables, load average %s\n", tables, tables, qPrintable(BenchLoad()));
+  const TBenchPairs p = RunBenchPairs(compare, anchor, pairs);
+  if (p.failed) return 1;
+  std::printf("left lines in the dialog: %d\n", lines);
+  PrintBenchPairs(p, compare.name, anchor.name, 1.5);
   return 0;
 }

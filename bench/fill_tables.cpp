@@ -7,7 +7,8 @@
 //
 // server.env is the file scripts/testdb.sh writes. The database bench_tree is created with
 // the given number of InnoDB tables (default 5,000; table i holds i % 5 rows) when it is
-// missing or has another number of tables. The fill and the client sending the fill's combined
+// missing or has another number of tables, by one script through the client (about a minute);
+// later runs use it as it is. The fill and the client sending the fill's combined
 // count statement alternate, each in a process of its own, a warm-up pair and five measured
 // pairs; printed: the median, min and max of the pair ratios, each side's median time and
 // peak memory, and the number of statements the fill sent.
@@ -44,17 +45,20 @@ void ensureTables(const TBenchServer& s, int tables) {
   ConnectBenchServer(c, s, {});
   TMyQuery q(&c);
   q.Open(QStringLiteral("select count(*) from information_schema.tables where table_schema = '%1'").arg(kDatabase));
-  if (q.cellText(0, 0).toInt() == tables) return;
+  if (q.cellText(0, 0).toInt() == tables) return;  // made by an earlier run
   std::fprintf(stderr, "creating %s with %d tables...\n", kDatabase, tables);
-  c.ExecSQL(QStringLiteral("drop database if exists ") + kDatabase);
-  c.ExecSQL(QStringLiteral("create database ") + kDatabase);
-  c.setDatabase(kDatabase);
+  // One script through the client: the tables and, per table, one INSERT of its rows.
+  QByteArray sql = QByteArray("drop database if exists ") + kDatabase + ";\ncreate database " + kDatabase + ";\nuse " +
+                   kDatabase + ";\n";
   for (int i = 1; i <= tables; ++i) {
-    const QString name = QStringLiteral("t%1").arg(i, 5, 10, QLatin1Char('0'));
-    c.ExecSQL(QStringLiteral("create table %1 (id int primary key, name varchar(30)) engine=InnoDB").arg(name));
-    if (i % 5) c.ExecSQL(QStringLiteral("insert into %1 select seq, concat('row ', seq) from seq_1_to_%2").arg(name).arg(i % 5));
-    if (i % 500 == 0) std::fprintf(stderr, "  %d\n", i);
+    const QByteArray name = QStringLiteral("t%1").arg(i, 5, 10, QLatin1Char('0')).toLatin1();
+    sql += "create table " + name + " (id int primary key, name varchar(30)) engine=InnoDB;\n";
+    if (i % 5) sql += "insert into " + name + " select seq, concat('row ', seq) from seq_1_to_" + QByteArray::number(i % 5) + ";\n";
   }
+  QElapsedTimer t;
+  t.start();
+  if (!RunBenchScript(s, sql)) throw EMyError(QStringLiteral("the client could not create the tables"));
+  std::fprintf(stderr, "  made in %.1f s\n", t.nsecsElapsed() / 1e9);
 }
 
 struct FillRun {
@@ -146,9 +150,7 @@ int main(int argc, char** argv) {
   }
   const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
   const QByteArray outPath = QFile::encodeName(work.filePath(QStringLiteral("fill.txt")));
-  const std::vector<QByteArray> client = {"mariadb", "--no-defaults", "--batch", "-h" + s.host.toUtf8(),
-                                          "-P" + QByteArray::number(s.port), "-u" + s.user.toUtf8(),
-                                          "-p" + s.password.toUtf8(), kDatabase};
+  const std::vector<QByteArray> client = BenchClientArgs(s, kDatabase);
   int statements = 0;
   // The fill's time is its own clock from the fill's start to the view updated (the process
   // also starts Qt, connects and opens the database).

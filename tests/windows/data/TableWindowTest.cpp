@@ -403,8 +403,10 @@ TEST_F(TableWindowTest, EachExportReadsBack) {
     const XlsBook book = XlsReader::read(dir.filePath("c.xls"));
     ASSERT_TRUE(book.ok) << book.error.toStdString();
     ASSERT_EQ(book.sheets.size(), 1u);
+    // The int column's cells are numbers.
     EXPECT_EQ(book.sheets[0].rows,
-              std::vector<QStringList>({{"id", "name"}, {"1", "Ann"}, {"2", "Bob"}, {"3", "Cid"}}));
+              std::vector<QStringList>({{"id", "name"}, {"1.0", "Ann"}, {"2.0", "Bob"}, {"3.0", "Cid"}}));
+    EXPECT_EQ(book.types, std::vector<int>({1, 2}));
   }
 
   // Hidden columns and filtered-out rows stay out; a cancelled dialog writes nothing.
