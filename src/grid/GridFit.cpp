@@ -14,10 +14,11 @@ int FitTextWidth(int captionWidth, int contentWidth, int windowWidth) {
   return std::max(captionWidth, std::min(contentWidth, windowWidth / 2));
 }
 
-QSize ShrinkToContent(const QSize& current, const QList<int>& columnWidths, int rows, bool afterReload) {
-  qint64 w = 40;
+QSize ShrinkToContent(const QSize& current, const QList<int>& columnWidths, int rows, bool afterReload,
+                      const QSize& chrome, int rowHeight) {
+  qint64 w = std::max(40, chrome.width());
   for (int cw : columnWidths) w += cw;
-  const qint64 h = qint64(rows + (afterReload ? 2 : 1)) * 20 + 80;
+  const qint64 h = qint64(rows + (afterReload ? 2 : 1)) * std::max(20, rowHeight) + std::max(80, chrome.height());
   QSize s = current;
   if (w < s.width()) s.setWidth(int(w));
   if (h < s.height()) s.setHeight(int(h));

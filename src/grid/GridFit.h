@@ -17,5 +17,8 @@ QList<int> BestFitWidths(const QStringList& captions);
 
 // The data window shrinks to its content but never grows: W = the column widths + 40,
 // H = (rows + 1) × 20 + 80 when a table opens, (rows + 2) × 20 + 80 after a reload; each is
-// taken only when smaller than the window's current width or height.
-QSize ShrinkToContent(const QSize& current, const QList<int>& columnWidths, int rows, bool afterReload);
+// taken only when smaller than the window's current width or height. A window whose frame,
+// toolbars, headers and scroll bars take more than those 40 × 80 pixels (chrome), or whose rows
+// are taller than 20 pixels, keeps room for them, so the rows and columns stay in view.
+QSize ShrinkToContent(const QSize& current, const QList<int>& columnWidths, int rows, bool afterReload,
+                      const QSize& chrome = QSize(40, 80), int rowHeight = 20);

@@ -12,6 +12,9 @@ TEST(DataWindowGeometry, BestFitAndShrinkOfTheIdNameExample) {
   EXPECT_EQ(ShrinkToContent(QSize(100, 150), widths, 3, false), QSize(100, 150));
   EXPECT_EQ(ShrinkToContent(QSize(132, 160), widths, 3, false), QSize(132, 160));
   EXPECT_EQ(ShrinkToContent(QSize(800, 100), widths, 1000, false), QSize(132, 100));
+  // A frame that needs more room around the cells, or taller rows, keeps it.
+  EXPECT_EQ(ShrinkToContent(QSize(800, 600), widths, 3, false, QSize(70, 130), 24), QSize(162, 226));
+  EXPECT_EQ(ShrinkToContent(QSize(800, 600), widths, 3, false, QSize(10, 10), 12), QSize(132, 160));
 }
 
 TEST(AdminViews, ServerViewStatementsCaptionsAndFailures) {

@@ -22,6 +22,8 @@
 #include "windows/data/ui/AdminCommands.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -63,6 +65,18 @@ protected:
     tableItem = addTable(dbItem, "customers", 3);
   }
 
+  // The frame leaves room for every row and column of the grid.
+  void expectAllCellsInView(TfrmTable* w) {
+    QApplication::processEvents();
+    TDataGrid* g = w->grid();
+    int cells = 0;
+    for (int c = 0; c < w->model().columnCount(); ++c) cells += g->columnWidth(c);
+    EXPECT_GE(g->viewport()->width(), cells);
+    EXPECT_GE(g->viewport()->height(), w->model().rowCount() * g->verticalHeader()->defaultSectionSize());
+    EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(g->verticalScrollBar()->isVisible());
+  }
+
   TfrmTable* open(TTreeItem* item = nullptr) { return OpenTableWindow(state(), windows(), item ? item : tableItem); }
   TTableNode* node() { return tableItem->as<TTableNode>(); }
   QString db(const QString& sql) { return server().value(sql, kDb); }
@@ -81,6 +95,7 @@ QString readText(const QString& path) {
 }  // namespace
 
 TEST_F(TableWindowTest, OpensThroughTheProtocolWithBestFitAndShrink) {
+  main->show();
   TfrmTable* w = open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), "S." + kDb + ".customers");
@@ -95,11 +110,14 @@ TEST_F(TableWindowTest, OpensThroughTheProtocolWithBestFitAndShrink) {
   EXPECT_TRUE(state().mdTableShow.contains("Ostrel.S." + kDb + ".tables.customers"));
   EXPECT_FALSE(w->editing());
   EXPECT_FALSE(w->btnEditEnable->isChecked());
-  // Best fit: 7 × 2 + 25 and 7 × 4 + 25; the window shrinks to 39 + 53 + 40 by (3 + 1) × 20 + 80.
+  // Best fit: 7 × 2 + 25 and 7 × 4 + 25; the window shrinks to its content, keeping room for its
+  // toolbars, headers and scroll bar: every row and column stays in view.
   EXPECT_EQ(w->grid()->columnWidth(0), 39);
   EXPECT_EQ(w->grid()->columnWidth(1), 53);
   ASSERT_NE(frameOf(w), nullptr);
-  EXPECT_EQ(frameOf(w)->size(), QSize(132, 160));
+  expectAllCellsInView(w);
+  EXPECT_LT(frameOf(w)->width(), 400);
+  EXPECT_LT(frameOf(w)->height(), 400);
   EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
 }
 
@@ -195,10 +213,13 @@ TEST_F(TableWindowTest, ReloadAfterRowsAddedElsewhere) {
 }
 
 TEST_F(TableWindowTest, ReloadShrinksWithTwoExtraRows) {
+  main->show();
   TfrmTable* w = open();
+  const QSize opened = frameOf(w)->size();
   frameOf(w)->resize(600, 500);
   w->acReloadExecute();
-  EXPECT_EQ(frameOf(w)->size(), QSize(132, 180));
+  EXPECT_EQ(frameOf(w)->size(), opened + QSize(0, w->grid()->verticalHeader()->defaultSectionSize()));
+  expectAllCellsInView(w);
 }
 
 TEST_F(TableWindowTest, ReloadKeepsAMaximisedWindowMaximised) {

@@ -27,6 +27,8 @@
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QStyle>
+#include <QHeaderView>
 #include <QPointer>
 #include <QCoreApplication>
 #include <QToolButton>
@@ -354,7 +356,28 @@ void TfrmTable::ShrinkToContent(bool afterReload) {
   QList<int> widths;
   for (int c : grid_->visibleColumnsInOrder()) widths << grid_->columnWidth(c);
   QWidget* frame = frameWidget();
-  frame->resize(::ShrinkToContent(frame->size(), widths, model_.rowCount(), afterReload));
+  frame->resize(::ShrinkToContent(frame->size(), widths, model_.rowCount(), afterReload, chromeSize(widths),
+                                  grid_->verticalHeader()->defaultSectionSize()));
+}
+
+QSize TfrmTable::chromeSize(const QList<int>& columnWidths) {
+  // Everything around the cells: the frame's border and title, the toolbars, filter line and
+  // status line, the grid's own frame, its headers and a vertical scroll bar.
+  // (Only a shown window has its parts laid out.)
+  QWidget* frame = frameWidget();
+  if (!frame->isVisible()) return {};
+  if (frame->layout()) frame->layout()->activate();
+  if (layout()) layout()->activate();
+  const int bar = grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid_);
+  const int rowHeader = grid_->verticalHeader()->isHidden() ? 0 : grid_->verticalHeader()->sizeHint().width();
+  const int columnHeader = grid_->horizontalHeader()->isHidden() ? 0 : grid_->horizontalHeader()->sizeHint().height();
+  const QSize around = frame->size() - grid_->size() + QSize(2 * grid_->frameWidth(), 2 * grid_->frameWidth());
+  QSize chrome(around.width() + rowHeader + bar + 2, around.height() + columnHeader + 2);
+  // Columns wider than the window bring a horizontal scroll bar.
+  int cells = chrome.width();
+  for (int w : columnWidths) cells += w;
+  if (cells > frame->width()) chrome.rheight() += bar;
+  return chrome;
 }
 
 void TfrmTable::SetupServerView(bool textViewerOnSecondColumn) {

@@ -196,6 +196,8 @@ private:
   void currentRowChanged(const QModelIndex& current, const QModelIndex& previous);
   void cellDoubleClicked(const QModelIndex& index);
   QWidget* frameWidget();
+  // The frame's size less the cells' area, for columns of these widths.
+  QSize chromeSize(const QList<int>& columnWidths);
 
   TMainState& state_;
   TObjectWindowManager* windows_;
