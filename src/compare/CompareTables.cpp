@@ -83,6 +83,19 @@ bool IsComparePickTarget(const TTreeItem* item) {
   return item && (item->as<TTableNode>() || item->as<TTablesNode>());
 }
 
+QString ComparePickHint(const TTreeItem* first) {
+  if (!first) return {};
+  if (const auto* table = first->as<TTableNode>())
+    return QStringLiteral("Compare table \"%1\": click the table to compare it with.").arg(table->Name);
+  if (first->as<TTablesNode>()) {
+    const TTreeItem* database = first->parentItem();
+    const auto* node = database ? database->as<TDatabaseNode>() : nullptr;
+    return QStringLiteral("Compare the tables of \"%1\": click the tables folder to compare them with.")
+        .arg(node ? node->Name : QString());
+  }
+  return {};
+}
+
 TCompareMode CompareModeOf(const TTreeItem* first, const TTreeItem* second) {
   if (!IsComparePickTarget(first) || !IsComparePickTarget(second)) return TCompareMode::None;
   if (first->kind() != second->kind()) return TCompareMode::Mismatch;

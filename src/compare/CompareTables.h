@@ -62,6 +62,9 @@ enum class TCompareMode {
 // Whether a node can be picked (a table or a tables folder).
 bool IsComparePickTarget(const TTreeItem* item);
 TCompareMode CompareModeOf(const TTreeItem* first, const TTreeItem* second);
+// What the status line says while the second node is awaited, so the user knows the command
+// waits for a click on the tree: the first table or the database of the first tables folder.
+QString ComparePickHint(const TTreeItem* first);
 
 // The label of a side: NodePath of its node cut at the first ".tables." (Ostrel.local.shop).
 QString CompareSideLabel(const TTreeItem* item);

@@ -19,6 +19,7 @@
 #include "windows/structure/ui/StructureWindows.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QTreeView>
 
 // Connecting a server and listing its databases (the tree filling).
@@ -85,10 +86,19 @@ void TfrmMain::BindContextCommands() {
 // after the view has seen the whole click, so the dialog never opens in the middle of it.
 void TfrmMain::BindCompareCommands() {
   TTreeContextMenu& menu = *treeUi_->contextMenu();
-  menu.setHandler(QStringLiteral("Compare table"), [this] { acCompareTableExecute(state_); });
-  menu.setHandler(QStringLiteral("Compare tables"), [this] { acCompareTableExecute(state_); });
+  // While the second node is awaited the status line says so.
+  const auto startPick = [this] {
+    acCompareTableExecute(state_);
+    if (state_.PickMode) stbInfo->setText(ComparePickHint(state_.PickNode));
+  };
+  menu.setHandler(QStringLiteral("Compare table"), startPick);
+  menu.setHandler(QStringLiteral("Compare tables"), startPick);
   for (const char* caption : {"Compare table", "Compare tables"})
     if (QAction* entry = menu.entry(QString::fromLatin1(caption))) entry->setObjectName(QStringLiteral("acCompareTable"));
   connect(treeUi_, &TTreeInteraction::pickClicked, this,
-          [this] { ComparePickClick(this, state_, tree().itemAt(tvMain->currentIndex())); }, Qt::QueuedConnection);
+          [this] {
+            updateConnectHint();
+            ComparePickClick(this, state_, tree().itemAt(tvMain->currentIndex()));
+          },
+          Qt::QueuedConnection);
 }

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -98,8 +99,12 @@ TEST_F(ComparePick, TwoTablesFoldersAreComparedAfterTheClick) {
   ASSERT_TRUE(tablesA && tablesB);
   choose(tablesA, "Compare tables");
   EXPECT_TRUE(m->state().PickMode);
+  // The status line says that a click on the tree is awaited, and no longer once it came.
+  EXPECT_EQ(m->stbInfo->text(),
+            "Compare the tables of \"tdb_pick_a\": click the tables folder to compare them with.");
   click(tablesB);
   EXPECT_FALSE(m->state().PickMode);
+  EXPECT_FALSE(m->stbInfo->text().startsWith("Compare"));
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(left, "Ostrel.local.tdb_pick_a");
   EXPECT_EQ(right, "Ostrel.local.tdb_pick_b");
@@ -121,6 +126,7 @@ TEST_F(ComparePick, ATableAgainstAFolderOrAnotherKindOfNode) {
   EXPECT_EQ(shown, 0);
 
   choose(child(tablesA, "t"), "Compare table");
+  EXPECT_EQ(m->stbInfo->text(), "Compare table \"t\": click the table to compare it with.");
   click(child(tablesB, "t"));
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(left, "Ostrel.local.tdb_pick_a");
