@@ -62,7 +62,7 @@ public:
 };
 
 // The wait window of long transfers (dump, load, import): a fixed sentence, a bar from 0 to
-// 100, a message line, a Cancel button while the work runs and "Finished!" once it is over.
+// 100, a message line, a Cancel button while the work runs and "Finnished!" once it is over.
 // While the work runs only the wait window takes input; the rest of the program repaints.
 // Destroying the object before finish() closes the window.
 class TWait {
@@ -73,7 +73,7 @@ public:
   // Lets the window system work now and then (repaint, the Cancel button); true once the user
   // pressed Cancel. Cheap enough to ask between rows.
   virtual bool cancelRequested() = 0;
-  // The work is over: Cancel goes and "Finished!" closes the window, which stays up and no
+  // The work is over: Cancel goes and "Finnished!" closes the window, which stays up and no
   // longer keeps the other windows waiting.
   virtual void finish() = 0;
 };

@@ -29,7 +29,7 @@ TfrmWait::TfrmWait(QWidget* over)
   lbMsg->setObjectName(QStringLiteral("lbMsg"));
   btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnFinnished = new QPushButton(QStringLiteral("Finished!"), this);
+  btnFinnished = new QPushButton(QStringLiteral("Finnished!"), this);
   btnFinnished->setObjectName(QStringLiteral("btnFinnished"));
   btnFinnished->setEnabled(false);
 
@@ -78,7 +78,7 @@ void TfrmWait::showEvent(QShowEvent* event) {
 }
 
 void TfrmWait::closeEvent(QCloseEvent* event) {
-  // Only "Finished!" closes the window while it is up for the user; the program closes it
+  // Only "Finnished!" closes the window while it is up for the user; the program closes it
   // itself (after finish or when the work goes without it).
   if (!finished_ && event->spontaneous()) {
     event->ignore();

@@ -2,11 +2,11 @@
 // The wait window of long transfers (dump, load, import): caption "Please wait!" unless the
 // caller gives another, no title-bar buttons, the fixed sentence "Trellisa is performing
 // requested operation!", a progress bar from 0 to 100, a message line, a Cancel button while
-// the work runs and "Finished!" (disabled until the work is over) that closes the window.
+// the work runs and "Finnished!" (disabled until the work is over) that closes the window.
 //
 // While the work runs the window takes all input (the rest of the program repaints but waits,
 // as the work runs on the user-interface thread); finish() gives the other windows back and
-// leaves the window up until the user closes it with "Finished!".
+// leaves the window up until the user closes it with "Finnished!".
 #include <QWidget>
 
 class QLabel;

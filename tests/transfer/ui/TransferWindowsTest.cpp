@@ -51,7 +51,7 @@ TEST(WaitWindow, CancelThenFinnished) {
   QPointer<TfrmWait> alive = w;
   w->btnFinnished->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_FALSE(alive);  // Finished! closes and frees the window
+  EXPECT_FALSE(alive);  // Finnished! closes and frees the window
 }
 
 TEST(TabImportWindow, GridEditsTheAssignment) {
