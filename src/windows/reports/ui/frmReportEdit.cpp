@@ -413,7 +413,17 @@ void TfrmReportEdit::ScanTags() {
   }
 }
 
+bool TfrmReportEdit::OfferToSaveSql() {
+  if (!sqlModified()) return true;
+  if (!AskYesNo(QStringLiteral("The SQL of %1 has changes that are not saved, and the report runs its saved SQL. "
+                               "Save the changes first?")
+                    .arg(windowTitle())))
+    return true;
+  return SaveSql();
+}
+
 void TfrmReportEdit::acRunSqlExecute() {
+  if (!OfferToSaveSql()) return;
   RunGuarded([this] {
     TReportNode* r = liveReport();
     if (!r) return;
@@ -438,9 +448,11 @@ void TfrmReportEdit::acRunSqlExecute() {
 }
 
 void TfrmReportEdit::acDesignReportExecute() {
+  if (!OfferToSaveSql()) return;
   if (TReportNode* r = liveReport()) DesignReportNode(this, *r);
 }
 
 void TfrmReportEdit::acExecuteReportExecute() {
+  if (!OfferToSaveSql()) return;
   if (TReportNode* r = liveReport()) ExecuteReportNode(this, *r, TMissingTemplate::CopyBlank);
 }

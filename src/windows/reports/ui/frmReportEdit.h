@@ -59,6 +59,10 @@ public:
   void acRemoveParamExecute();
   void btnUpClick();
   void btnDownClick();
+  // Run SQL!, Design report and Execute report use the saved SQL. With changes in the SQL memos
+  // the user is asked first whether to save them (Yes saves, No runs the saved SQL); false when
+  // saving failed.
+  bool OfferToSaveSql();
   void acRunSqlExecute();
   void acDesignReportExecute();
   void acExecuteReportExecute();

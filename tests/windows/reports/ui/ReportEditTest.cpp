@@ -221,14 +221,27 @@ TEST_F(ReportEdit, RunSqlUsesTheSavedSqlAndRunsTheAfterSql) {
   ASSERT_TRUE(w);
   type(w->memoSql, "select 42");  // not saved
   w->pages->setCurrentWidget(w->tsData);
+  prompter.answer(TAnswer::No);  // keep the changes unsaved: the saved SQL runs
   prompter.input("O'Brien");
   w->btnRunSql->click();
   EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
+  EXPECT_EQ(prompter.questions(),
+            QStringList{"The SQL of S." + kDb + ".r has changes that are not saved, and the report runs its saved "
+                        "SQL. Save the changes first?"});
   EXPECT_EQ(prompter.inputRequests.back().caption, "Who?");
   ASSERT_EQ(w->result().rowCount(), 1);
   EXPECT_EQ(w->result().cellText(0, 0), "2");
   EXPECT_EQ(w->result().captions(), QStringList({"id", "name"}));
   EXPECT_EQ(TestServer::get().column("select m from log", kDb), QStringList{"O'Brien"});
+  // Saving first runs what the window shows.
+  prompter.answer(TAnswer::Yes);
+  prompter.input("Zoë");
+  w->btnRunSql->click();
+  EXPECT_EQ(prompter.questions().size(), 2);
+  EXPECT_FALSE(w->sqlModified());
+  EXPECT_EQ(item->as<TReportNode>()->SqlList.first(), "select 42");
+  ASSERT_EQ(w->result().rowCount(), 1);
+  EXPECT_EQ(w->result().cellText(0, 0), "42");
 }
 
 TEST_F(ReportEdit, DesignAndExecuteHandTheRowsToTheEngine) {
