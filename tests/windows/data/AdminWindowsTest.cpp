@@ -170,13 +170,32 @@ TEST_F(AdminWindowsTest, KillASleepingConnectionOfTheWindowsServer) {
   }
   EXPECT_EQ(left, "0");
 
+  // A process that ended after the list was read: the server's reason comes with the message.
+  TMyConnection gone;
+  gone.setServer(server().host);
+  gone.setPort(server().port);
+  gone.setUsername(server().user);
+  gone.setPassword(server().password);
+  gone.setConnected(true);
+  const QString goneId = QString::number(gone.connectionId());
+  w->acReloadExecute();
+  const int goneRow = rowWith(w, 0, goneId);
+  ASSERT_GE(goneRow, 0);
+  gone.setConnected(false);
+  for (int i = 0; i < 100 && server().value("select count(*) from information_schema.processlist where id = " + goneId) != "0"; ++i)
+    QThread::msleep(20);
+  w->grid()->focusCell(goneRow, 0);
+  w->acKillProcessExecute();
+  EXPECT_TRUE(prompter.lastMessage().startsWith("Can't terminate process!\r\n\r\n")) << prompter.lastMessage().toStdString();
+  EXPECT_TRUE(prompter.lastMessage().contains("Unknown thread id: " + goneId)) << prompter.lastMessage().toStdString();
+
   // A failure is reported and the window reloaded anyway.
   TServerParams broken = w->server();
   broken.HostPort = "x";
   w->setServer(broken);
   w->grid()->focusCell(0, 0);
   w->acKillProcessExecute();
-  EXPECT_EQ(prompter.lastMessage(), "Can't terminate process!");
+  EXPECT_TRUE(prompter.lastMessage().startsWith("Can't terminate process!\r\n\r\n")) << prompter.lastMessage().toStdString();
 }
 
 TEST_F(AdminWindowsTest, CheckTableMarksProblemRowsRed) {
@@ -347,7 +366,7 @@ TEST_F(AdminWindowsTest, ConfirmationsAreSkippedWhenIdioticIsNotOne) {
   list->setServer(TServerParams());  // no server: the kill fails after the (skipped) question
   list->acKillProcessExecute();
   EXPECT_TRUE(prompter.questions().isEmpty()) << prompter.questions().join(" | ").toStdString();
-  EXPECT_EQ(prompter.lastMessage(), "Can't terminate process!");
+  EXPECT_TRUE(prompter.lastMessage().startsWith("Can't terminate process!")) << prompter.lastMessage().toStdString();
   server().exec("drop user 'tdb_data_quiet'@'%'");
 }
 

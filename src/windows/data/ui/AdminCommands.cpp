@@ -204,8 +204,9 @@ void killProcessOrQuery(TMainState& state, TfrmTable& w, bool queryOnly) {
     w.server().connect(state.tmpConn());
     state.tmpConn().ExecSQL(sql);
     ShowMessage(queryOnly ? KillQueryDoneMessage(id) : KillDoneMessage(id));
-  } catch (const EMyError&) {
-    ShowError(msg(TDataMsg::CantTerminate));
+  } catch (const EMyError& e) {
+    // The server's reason (an unknown or already ended process, missing privilege) goes with it.
+    ShowError(msg(TDataMsg::CantTerminate) + QStringLiteral("\r\n\r\n") + e.message());
   }
   w.acReloadExecute();
 }
