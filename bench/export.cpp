@@ -1,13 +1,17 @@
 // Exporting a big table: the data window's read of bench_data.t (1,000,000 rows, see
-// BenchTable.h) and its export to a file, against `mariadb --batch -e "select * from t" > file`.
+// BenchTable.h) and its export to a file, against
+// `mariadb --quick --batch -e "select * from t" > file` (time) and the same without --quick,
+// holding every row as the grid does (peak memory).
 //
 //   bench_export <server.env> [rows] [formats]
 //
 // For each format (default "excel,text,html,xml") the two sides alternate, each in a process
-// of its own, a warm-up pair and five measured pairs: the program opens the table (row by
-// row, as the data window does), builds the grid model and writes the file through the
-// export with its progress; the client writes its tab-separated output. Printed per format:
-// the median, min and max of the pair ratios of wall time and peak memory, each side's median.
+// of its own, a warm-up pair and five measured pairs (BENCH_PAIRS sets another number): the
+// program opens the table (row by row, as the data window does), builds the grid model and
+// writes the file through the export with its progress; the client writes its tab-separated
+// output. Printed per format: the median, min and max of the pair ratios of wall time, each
+// side's median time and peak memory, and the program's peak memory against the client
+// holding the rows.
 // Targets: Excel at most 2 times the client's time and 1.5 times its peak memory; Text, HTML
 // and XML at most 1.5 times its time.
 #include "BenchRun.h"
@@ -72,10 +76,18 @@ int main(int argc, char** argv) {
   const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
   const QByteArray env = QFile::encodeName(envPath);
   const QByteArray clientOut = QFile::encodeName(work.filePath(QStringLiteral("client.txt")));
-  const std::vector<QByteArray> client = {"mariadb", "--no-defaults", "--batch", "-h" + s.host.toUtf8(),
-                                          "-P" + QByteArray::number(s.port), "-u" + s.user.toUtf8(),
-                                          "-p" + s.password.toUtf8(), kBenchTableDatabase, "-e", "select * from t"};
-  const TBenchSide anchor{QStringLiteral("mariadb --batch > file"), [&] { return SpawnBench(client, {}, clientOut); }};
+  // The time anchor streams the rows (--quick); the memory anchor holds them all, as the grid
+  // does (--batch alone).
+  std::vector<QByteArray> holding = BenchClientArgs(s, kBenchTableDatabase);
+  holding.insert(holding.end(), {"-e", "select * from t"});
+  std::vector<QByteArray> streaming = holding;
+  streaming.insert(streaming.begin() + 2, "--quick");  // after --no-defaults, which comes first
+  const TBenchSide anchor{QStringLiteral("mariadb --quick --batch > file"),
+                          [&] { return SpawnBench(streaming, {}, clientOut); }};
+  std::vector<double> holdingKb;
+  for (int i = 0; i < 3; ++i) holdingKb.push_back(double(SpawnBench(holding, {}, clientOut).maxRssKb));
+  const double memoryAnchorKb = BenchMedian(holdingKb);
+  const int pairs = qEnvironmentVariableIsEmpty("BENCH_PAIRS") ? 5 : std::max(1, qEnvironmentVariableIntValue("BENCH_PAIRS"));
   std::printf("%d rows, load average %s\n", rows, qPrintable(BenchLoad()));
   for (const QByteArray& name : formats) {
     TExportFormat f;
@@ -86,13 +98,14 @@ int main(int argc, char** argv) {
     const QByteArray out = QFile::encodeName(work.filePath(QStringLiteral("export.") + QString::fromLatin1(name)));
     const TBenchSide program{QStringLiteral("open + export %1").arg(QString::fromLatin1(name)),
                              [&, name, out] { return SpawnBench({self, "--child", env, name, out}); }};
-    const TBenchPairs p = RunBenchPairs(program, anchor, 5);
+    const TBenchPairs p = RunBenchPairs(program, anchor, pairs);
     if (p.failed) return 1;
     std::printf("file sizes: %s %lld bytes, client %lld bytes\n", name.constData(),
                 static_cast<long long>(QFile(QString::fromLocal8Bit(out)).size()),
                 static_cast<long long>(QFile(QString::fromLocal8Bit(clientOut)).size()));
-    PrintBenchPairs(p, program.name, anchor.name, f == TExportFormat::Excel ? 2.0 : 1.5,
-                    f == TExportFormat::Excel ? 1.5 : 0);
+    PrintBenchPairs(p, program.name, anchor.name, f == TExportFormat::Excel ? 2.0 : 1.5);
+    std::printf("peak memory against mariadb --batch holding the rows (%.1f MB): %.2f%s\n", memoryAnchorKb / 1024,
+                BenchMedian(p.aKb) / memoryAnchorKb, f == TExportFormat::Excel ? " (target <= 1.50)" : "");
   }
   return 0;
 }

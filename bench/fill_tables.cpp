@@ -7,11 +7,11 @@
 //
 // server.env is the file scripts/testdb.sh writes. The database bench_tree is created with
 // the given number of InnoDB tables (default 5,000; table i holds i % 5 rows) when it is
-// missing or has another number of tables, by one script through the client (about a minute);
-// later runs use it as it is. The fill and the client sending the fill's combined
+// missing or has another number of tables, by one script through the client (under a
+// minute); later runs use it as it is. The fill and the client sending the fill's combined
 // count statement alternate, each in a process of its own, a warm-up pair and five measured
-// pairs; printed: the median, min and max of the pair ratios, each side's median time and
-// peak memory, and the number of statements the fill sent.
+// pairs (BENCH_PAIRS sets another number); printed: the median, min and max of the pair
+// ratios, each side's median time and peak memory, and the number of statements the fill sent.
 #include "BenchRun.h"
 #include "BenchServer.h"
 
@@ -167,7 +167,8 @@ int main(int argc, char** argv) {
   const TBenchSide anchor{QStringLiteral("mariadb < the combined count statement"),
                           [&] { return SpawnBench(client, sqlPath); }};
   std::printf("%d tables, load average %s\n", tables, qPrintable(BenchLoad()));
-  const TBenchPairs p = RunBenchPairs(fill, anchor, 5);
+  const int pairs = qEnvironmentVariableIsEmpty("BENCH_PAIRS") ? 5 : std::max(1, qEnvironmentVariableIntValue("BENCH_PAIRS"));
+  const TBenchPairs p = RunBenchPairs(fill, anchor, pairs);
   if (p.failed) return 1;
   std::printf("statements the fill sent: %d\n", statements);
   PrintBenchPairs(p, fill.name, anchor.name, 1.2);

@@ -165,7 +165,8 @@ void TMyQuery::readRowsOneByOne(TMyConnection* conn) {
     while (char** row = conn->fetchRow(res_)) {
       if (stopped) continue;  // the rest still on its way is read and dropped
       rows_.push_back(arena_->copy(row, mysql_fetch_lengths(res_), columns));
-      if (clock.elapsed() < 100) continue;
+      // The clock is read every 64 rows only: reading it costs more than copying a short row.
+      if ((rows_.size() & 63) != 0 || clock.elapsed() < 100) continue;
       clock.restart();
       if (progress_(rowCount())) continue;
       stopped = true;

@@ -5,44 +5,57 @@
 
 #include <QSet>
 
+#include <cstring>
+#include <memory>
+
 namespace {
 
-// Buffered UTF-8 output to a device.
+// Buffered UTF-8 output to a device: bytes are copied into one fixed buffer, written out
+// whenever it is full.
 class TOut {
 public:
-  explicit TOut(QIODevice& device) : device_(device) { buffer_.reserve(kBufferBytes + (64 << 10)); }
+  explicit TOut(QIODevice& device) : device_(device), buffer_(new char[kBufferBytes]) {}
   ~TOut() { flush(); }
-  TOut& operator<<(const QString& s) {
-    buffer_ += s.toUtf8();
-    return flushIfFull();
+  void put(const char* s, qsizetype n) {
+    if (n > kBufferBytes - used_) {
+      flush();
+      if (n > kBufferBytes) {
+        device_.write(s, n);
+        return;
+      }
+    }
+    std::memcpy(buffer_.get() + used_, s, size_t(n));
+    used_ += n;
   }
-  TOut& operator<<(const char* s) {
-    buffer_ += s;
-    return flushIfFull();
+  void put(QByteArrayView b) { put(b.data(), b.size()); }
+  TOut& operator<<(const QString& s) {
+    put(s.toUtf8());
+    return *this;
   }
   TOut& operator<<(const QByteArray& s) {
-    buffer_ += s;
-    return flushIfFull();
+    put(s);
+    return *this;
   }
-  // Room for bytes written straight into the buffer; the next << flushes when it is full.
-  QByteArray& buffer() { return buffer_; }
+  template <size_t N>
+  TOut& operator<<(const char (&s)[N]) {  // a literal
+    put(s, qsizetype(N - 1));
+    return *this;
+  }
   TOut& operator<<(char c) {
-    buffer_ += c;
+    if (used_ == kBufferBytes) flush();
+    buffer_[size_t(used_++)] = c;
     return *this;
   }
   void flush() {
-    device_.write(buffer_);
-    buffer_.resize(0);  // keeps the buffer's memory
-  }
-  TOut& flushIfFull() {
-    if (buffer_.size() > kBufferBytes) flush();
-    return *this;
+    if (used_) device_.write(buffer_.get(), used_);
+    used_ = 0;
   }
 
 private:
   static constexpr qsizetype kBufferBytes = 1 << 20;
   QIODevice& device_;
-  QByteArray buffer_;
+  std::unique_ptr<char[]> buffer_;
+  qsizetype used_ = 0;
 };
 
 // A character that XML 1.0 (and HTML) cannot carry, even escaped.
@@ -105,13 +118,13 @@ constexpr TByteClasses kTextBytes("\t\n\r", false);
 constexpr TByteClasses kCsvBytes(",\"\n\r", false);
 
 // The bytes in double quotes, inner double quotes doubled.
-void putQuoted(QByteArray& o, QByteArrayView b) {
-  o += '"';
+void putQuoted(TOut& o, QByteArrayView b) {
+  o << '"';
   for (const char ch : b) {
-    if (ch == '"') o += '"';
-    o += ch;
+    if (ch == '"') o << '"';
+    o << ch;
   }
-  o += '"';
+  o << '"';
 }
 
 // A cell's text as markup, from its bytes when the source has them and they are ASCII (the
@@ -121,22 +134,22 @@ void putMarkupCell(TOut& out, const TExportSource& source, int row, int column) 
   if (source.textUtf8(row, column, &b)) {
     const unsigned char seen = kMarkupBytes.scan(b);
     if (seen == kPlain) {
-      out.buffer().append(b);
+      out.put(b);
       return;
     }
     if (!(seen & kNotAscii)) {
-      QByteArray& o = out.buffer();
+      TOut& o = out;
       for (const char ch : b) {
         switch (ch) {
-          case '&': o += "&amp;"; break;
-          case '<': o += "&lt;"; break;
-          case '>': o += "&gt;"; break;
-          case '"': o += "&quot;"; break;
-          case '\'': o += "&#39;"; break;
-          case '\r': o += "&#13;"; break;
+          case '&': o << "&amp;"; break;
+          case '<': o << "&lt;"; break;
+          case '>': o << "&gt;"; break;
+          case '"': o << "&quot;"; break;
+          case '\'': o << "&#39;"; break;
+          case '\r': o << "&#13;"; break;
           default:
-            if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n') o += "\xEF\xBF\xBD";  // U+FFFD
-            else o += ch;
+            if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n') o << "\xEF\xBF\xBD";  // U+FFFD
+            else o << ch;
         }
       }
       return;
@@ -164,9 +177,8 @@ void putTextCell(TOut& out, const TExportSource& source, int row, int column) {
   if (source.textUtf8(row, column, &b)) {
     const unsigned char seen = kTextBytes.scan(b);
     if (!(seen & kNotAscii)) {
-      QByteArray& o = out.buffer();
-      if (seen == kPlain && !b.startsWith('"')) o.append(b);
-      else putQuoted(o, b);
+      if (seen == kPlain && !b.startsWith('"')) out.put(b);
+      else putQuoted(out, b);
       return;
     }
   }
@@ -299,8 +311,8 @@ void putCsvCell(TOut& out, const TExportSource& source, int row, int column) {
   if (source.textUtf8(row, column, &b)) {
     const unsigned char seen = kCsvBytes.scan(b);
     if (!(seen & kNotAscii)) {
-      if (seen == kPlain) out.buffer().append(b);
-      else putQuoted(out.buffer(), b);
+      if (seen == kPlain) out.put(b);
+      else putQuoted(out, b);
       return;
     }
   }
@@ -312,7 +324,10 @@ void putCsvCell(TOut& out, const TExportSource& source, int row, int column) {
 void WriteCsv(QIODevice& device, const TExportSource& source, const TExportProgress& progress) {
   TOut out(device);
   const int columns = source.columnCount();
-  for (int c = 0; c < columns; ++c) out << (c ? "," : "") << csvField(source.caption(c));
+  for (int c = 0; c < columns; ++c) {
+    if (c) out << ',';
+    out << csvField(source.caption(c));
+  }
   out << "\r\n";
   for (int r = 0; r < source.rowCount(); ++r) {
     for (int c = 0; c < columns; ++c) {
