@@ -210,7 +210,7 @@ void PasteTable(TMainState& state, TTreeItem* tablesItem, bool withRows) {
     // The destination's statements name the table without its database.
     dest->Connection()->ExecSQL(QStringLiteral("use ") + QuoteName(dest->Name));
     if (TableExists(*dest, name)) {
-      if (AskYesNo(QStringLiteral("Table with the name [") + name + QStringLiteral("] already exists! Overwrite?"))) {
+      if (AskYesNo(QStringLiteral("Table with the name [") + name + QStringLiteral("] allready exists! Owerwrite?"))) {
         if (sameDatabase) {
           // Overwriting would drop the very table that is being copied.
           ShowMessage(QStringLiteral("Can't overwrite the table [") + name +

@@ -56,7 +56,7 @@ void TfrmMain::acNewDBDesignExecute() {
   }
   switch (CreateDesignFile(DesignsFolder(), d, &error, SavePasswordToKeyring)) {
     case TNewDesignResult::NoFolder: ShowError(QStringLiteral("Error! Can't create a folder!")); return;
-    case TNewDesignResult::Exists: ShowError(QStringLiteral("Error! File already exists!")); return;
+    case TNewDesignResult::Exists: ShowError(QStringLiteral("Error! File allready exists!")); return;
     case TNewDesignResult::WriteFailed: ShowError(QStringLiteral("Error!\r\n\r\n") + error); return;
     case TNewDesignResult::Created: break;
   }

@@ -7,7 +7,7 @@ namespace {
 
 const QString kSrc = QStringLiteral("tdb_cmd_src");
 const QString kDst = QStringLiteral("tdb_cmd_dst");
-const QString kOverwrite = QStringLiteral("Table with the name [t] already exists! Overwrite?");
+const QString kOverwrite = QStringLiteral("Table with the name [t] allready exists! Owerwrite?");
 
 TEST(TableCopyText, RenameCreateTable) {
   EXPECT_EQ(RenameCreateTable("CREATE TABLE `t` (\n  `id` int(11)\n)", "t", "t_1"), "CREATE TABLE `t_1` (\n  `id` int(11)\n)");
@@ -127,7 +127,7 @@ TEST_F(TableCopy, OddNamesArePastedUnderTheirFreeName) {
   destination();
   prompter.answer(TAnswer::No);
   acPasteExecute(state);
-  EXPECT_EQ(prompter.questions(), QStringList{"Table with the name [" + odd + "] already exists! Overwrite?"});
+  EXPECT_EQ(prompter.questions(), QStringList{"Table with the name [" + odd + "] allready exists! Owerwrite?"});
   EXPECT_EQ(tablesOnServer(kDst), (QStringList{odd, odd + "_1"}));
   EXPECT_EQ(count(kDst, odd + "_1"), "2");
   EXPECT_EQ(count(kDst, odd), "0");

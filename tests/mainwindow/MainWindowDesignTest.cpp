@@ -60,7 +60,7 @@ TEST_F(MainWindowDesignTest, NewAndOpenDesign) {
   EXPECT_FALSE(designers()[0]->modified());
 
   main->acNewDBDesignExecute();
-  EXPECT_EQ(prompter.lastMessage(), "Error! File already exists!");
+  EXPECT_EQ(prompter.lastMessage(), "Error! File allready exists!");
   EXPECT_EQ(designers().size(), 1);
 
   // Opened twice: two windows of their own.

@@ -340,7 +340,7 @@ void TfrmDBDesigner::acAddTableExecute() {
     q.Open(QStringLiteral("show tables from ") + QuoteName(v.Database) + QStringLiteral(" like ") +
            QuoteLikePattern(v.Name, tmpConn_.get()));
     if (q.rowCount() > 0) {
-      ShowMessage(QStringLiteral("Table with name [") + v.Name + QStringLiteral("] already exists on host [") + v.Host +
+      ShowMessage(QStringLiteral("Table with name [") + v.Name + QStringLiteral("] allready exists on host [") + v.Host +
                   QStringLiteral("] in database [") + v.Database + QStringLiteral("]!"));
       return;
     }

@@ -144,7 +144,7 @@ TEST_F(DesignerFixture, AddTable) {
   };
   answer("custXmers");
   designer->acAddTableExecute();
-  EXPECT_EQ(prompter.lastMessage(), QString("Table with name [custXmers] already exists on host [%1] in database [%2]!")
+  EXPECT_EQ(prompter.lastMessage(), QString("Table with name [custXmers] allready exists on host [%1] in database [%2]!")
                                         .arg(TestServer::get().host, kDb));
   EXPECT_TRUE(designer->design().Tables.empty());
   EXPECT_FALSE(designer->modified());
