@@ -5,7 +5,9 @@
 #include <QString>
 
 struct TSettings {
-  int Idiotic = 0;            // 1: "Are you sure?" questions are asked
+  // 1: "Are you sure?" questions are asked before destructive commands. On by default, so a
+  // first start never drops a database or a column on one click; a stored choice is kept.
+  int Idiotic = 1;
   QString SQLFolder;          // folder of saved SQL objects, ending in "/"
   int SyntaxHighlight = 0;    // not 0: SQL windows highlight syntax
   int ExpandSql = 1;          // 1: sql/triggers/procedures/functions folders expand when filled

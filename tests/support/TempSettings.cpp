@@ -12,6 +12,8 @@ TempSettings::TempSettings() {
   SetProgramFolderForTests(programFolder());
   SetCommonDataFolderForTests(commonDataFolder());
   Settings() = TSettings{};
+  // Tests act without the "Are you sure?" questions unless they switch them on.
+  Settings().Idiotic = 0;
 }
 
 TempSettings::~TempSettings() {
