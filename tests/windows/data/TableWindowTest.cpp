@@ -212,6 +212,22 @@ TEST_F(TableWindowTest, ReloadAfterRowsAddedElsewhere) {
   EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastMessage().toStdString();
 }
 
+TEST_F(TableWindowTest, AWindowOfMoreRowsThanItShowsKeepsItsColumnsInView) {
+  server().exec({"create table many (id int primary key, customer_id int, ordered datetime, total decimal(8,2))",
+                 "insert into many select seq, seq * 7, '2026-03-01 10:00:00', seq * 3.5 from seq_1_to_300"},
+                kDb);
+  main->show();
+  TfrmTable* w = open(addTable(dbItem, "many", 300));
+  ASSERT_NE(w, nullptr);
+  QApplication::processEvents();
+  TDataGrid* g = w->grid();
+  int cells = 0;
+  for (int c = 0; c < w->model().columnCount(); ++c) cells += g->columnWidth(c);
+  EXPECT_GE(g->viewport()->width(), cells);
+  EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(g->verticalScrollBar()->isVisible());
+}
+
 TEST_F(TableWindowTest, ReloadShrinksWithTwoExtraRows) {
   main->show();
   TfrmTable* w = open();

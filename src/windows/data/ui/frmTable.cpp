@@ -369,7 +369,9 @@ QSize TfrmTable::chromeSize(const QList<int>& columnWidths) {
   if (frame->layout()) frame->layout()->activate();
   if (layout()) layout()->activate();
   const int bar = grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid_);
-  const int rowHeader = grid_->verticalHeader()->isHidden() ? 0 : grid_->verticalHeader()->sizeHint().width();
+  // (The row header is laid out wider than its size hint says.)
+  const QHeaderView* rows = grid_->verticalHeader();
+  const int rowHeader = rows->isHidden() ? 0 : std::max(rows->width(), rows->sizeHint().width());
   const int columnHeader = grid_->horizontalHeader()->isHidden() ? 0 : grid_->horizontalHeader()->sizeHint().height();
   const QSize around = frame->size() - grid_->size() + QSize(2 * grid_->frameWidth(), 2 * grid_->frameWidth());
   QSize chrome(around.width() + rowHeader + bar + 2, around.height() + columnHeader + 2);
