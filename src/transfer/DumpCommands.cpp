@@ -67,6 +67,14 @@ void MyDumpBackupProgress(TWait& wait, const QString& object, int number, int co
                                 QString::number(number + 1) + u'/' + QString::number(count));
 }
 
+namespace {
+// A dump or load that did not complete leaves its wait window saying so, not "Loading data... ".
+void FinishWait(TWait& wait, int percent, const QString& outcome) {
+  wait.setProgress(percent, outcome);
+  wait.finish();
+}
+}  // namespace
+
 void MyDumpRestoreProgress(TWait& wait, int percent) { wait.setProgress(percent, QStringLiteral("Loading data... ")); }
 
 QString LoadFailureText(const QString& message, qint64 line, const QString& statement, int applied) {
@@ -110,7 +118,9 @@ void acDumpDatabaseExecute(TMainState& state, const TAskDumpTables& askTables) {
 
   std::unique_ptr<TWait> wait = prompter().wait();
   TWait* w = wait.get();
-  dump.onBackupProgress = [w](const QString& object, int number, int count, int percent) {
+  int percentDone = 0;
+  dump.onBackupProgress = [w, &percentDone](const QString& object, int number, int count, int percent) {
+    percentDone = percent;
     MyDumpBackupProgress(*w, object, number, count, percent);
   };
   dump.onPoll = [w] { return w->cancelRequested(); };
@@ -118,12 +128,15 @@ void acDumpDatabaseExecute(TMainState& state, const TAskDumpTables& askTables) {
   try {
     complete = dump.BackupToFile(path);
   } catch (const EMyError& e) {
-    wait->finish();
+    FinishWait(*wait, percentDone, QStringLiteral("The dump failed."));
     ShowError(QStringLiteral("ERROR!\r\n\r\n") + e.message() + QStringLiteral("\r\n\r\nNothing was written to ") +
               QDir::toNativeSeparators(path) + u'.');
     return;
   }
-  wait->finish();
+  if (complete)
+    wait->finish();
+  else
+    FinishWait(*wait, percentDone, QStringLiteral("The dump was cancelled."));
   if (!complete)
     ShowMessage(QStringLiteral("Dump cancelled. Nothing was written to ") + QDir::toNativeSeparators(path) + u'.');
 }
@@ -144,7 +157,11 @@ void acLoadDumpExecute(TMainState& state) {
   TWait* w = wait.get();
   TMyDump dump;
   dump.setConnection(db->Connection());
-  dump.onRestoreProgress = [w](int percent) { MyDumpRestoreProgress(*w, percent); };
+  int percentDone = 0;
+  dump.onRestoreProgress = [w, &percentDone](int percent) {
+    percentDone = percent;
+    MyDumpRestoreProgress(*w, percent);
+  };
   dump.onPoll = [w] { return w->cancelRequested(); };
   bool complete = false;
   QString failure;
@@ -155,7 +172,12 @@ void acLoadDumpExecute(TMainState& state) {
                   ? LoadFailureText(e.message(), dump.failedLine(), dump.failedText(), dump.appliedStatements())
                   : QStringLiteral("ERROR!\r\n\r\n") + e.message();
   }
-  wait->finish();
+  if (!failure.isEmpty())
+    FinishWait(*wait, percentDone, QStringLiteral("The load stopped at an error."));
+  else if (!complete)
+    FinishWait(*wait, percentDone, QStringLiteral("The load was cancelled."));
+  else
+    wait->finish();
   // What the load made, also when it failed or was cancelled, shows in the tree.
   if (guard) RefreshLoadedDatabase(state, dbItem);
   if (!failure.isEmpty()) {

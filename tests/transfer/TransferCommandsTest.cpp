@@ -97,6 +97,7 @@ TEST_F(Transfer, CancelledDumpKeepsTheEarlierFile) {
   acDumpDatabaseExecute(state, [](const QStringList&) { return std::optional(TDumpChoice{}); });
   EXPECT_EQ(read(path), "earlier\n");
   EXPECT_EQ(prompter.waitFinished, 1);
+  EXPECT_EQ(prompter.waitMessages.last(), "The dump was cancelled.");  // the window says how it ended
   EXPECT_TRUE(prompter.lastMessage().startsWith("Dump cancelled.")) << prompter.lastMessage().toStdString();
 }
 
@@ -106,6 +107,7 @@ TEST_F(Transfer, FailedLoadSaysWhereAndWhatStays) {
   prompter.file(file("bad.sql", "create table a (x int);\ninsert into a values (1);\n\ninsert into a values\n (1, 2);\n"));
   acLoadDumpExecute(state);
   EXPECT_EQ(prompter.waitFinished, 1);
+  EXPECT_EQ(prompter.waitMessages.last(), "The load stopped at an error.");
   const QString m = prompter.lastMessage();
   EXPECT_TRUE(m.startsWith("ERROR!\r\n\r\nColumn count doesn't match")) << m.toStdString();
   EXPECT_TRUE(m.contains("The statement at line 4:\r\ninsert into a values\n (1, 2)\r\n\r\n2 statements before it ran and stay"))
