@@ -5,9 +5,7 @@
 #include <QString>
 
 struct TSettings {
-  // 1: "Are you sure?" questions are asked before destructive commands. On by default, so a
-  // first start never drops a database or a column on one click; a stored choice is kept.
-  int Idiotic = 1;
+  int Idiotic = 0;            // 1: "Are you sure?" questions are asked
   QString SQLFolder;          // folder of saved SQL objects, ending in "/"
   int SyntaxHighlight = 0;    // not 0: SQL windows highlight syntax
   int ExpandSql = 1;          // 1: sql/triggers/procedures/functions folders expand when filled

@@ -44,13 +44,12 @@ const QStringList kLateValues = {"KeyPrefix", "ParamBegin", "ParamEnd", "FireRep
 
 TEST(LoadOptions, FirstStartWritesEveryDefaultInOrder) {
   TempSettings tmp;
-  Settings() = TSettings{};  // the program's own defaults (the test settings turn questions off)
   ScriptedPrompter p;
   ASSERT_TRUE(LoadOptions());
 
   const QString program = tmp.programFolder();
   const StoredValue defaults[] = {
-      {"Idiotic", TRegDataType::Integer, {}, 1},  // "Are you sure?" questions on at first start
+      {"Idiotic", TRegDataType::Integer, {}, 0},
       {"SQLFolder", TRegDataType::String, program + "SQLsave/", 0},
       {"SyntaxHighlight", TRegDataType::Integer, {}, 0},
       {"ExpandSql", TRegDataType::Integer, {}, 1},
@@ -76,7 +75,7 @@ TEST(LoadOptions, FirstStartWritesEveryDefaultInOrder) {
   EXPECT_EQ(reg.GetValueNames(), order);
 
   const TSettings& s = Settings();
-  EXPECT_EQ(s.Idiotic, 1);
+  EXPECT_EQ(s.Idiotic, 0);
   EXPECT_EQ(s.SQLFolder, program + "SQLsave/");
   EXPECT_EQ(s.HidePeriod, 1);
   EXPECT_EQ(s.SplashPeriod, 1500);

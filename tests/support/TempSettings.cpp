@@ -12,8 +12,6 @@ TempSettings::TempSettings() {
   SetProgramFolderForTests(programFolder());
   SetCommonDataFolderForTests(commonDataFolder());
   Settings() = TSettings{};
-  // Tests act without the "Are you sure?" questions unless they switch them on.
-  Settings().Idiotic = 0;
 }
 
 TempSettings::~TempSettings() {
