@@ -18,6 +18,12 @@ public:
   QString message() const { return message_; }
   int code() const { return code_; }
   QString statement() const { return statement_; }
+  // The client library could not reach the server or lost it (not a statement the server
+  // refused): nothing is known about the data then.
+  bool connectionFailed() const {
+    // CR_CONNECTION_ERROR, CR_CONN_HOST_ERROR, CR_UNKNOWN_HOST, CR_SERVER_GONE_ERROR, CR_SERVER_LOST
+    return code_ == 2002 || code_ == 2003 || code_ == 2005 || code_ == 2006 || code_ == 2013;
+  }
   const char* what() const noexcept override { return utf8_.constData(); }
 
 private:

@@ -195,6 +195,27 @@ TEST_F(TableWindowTest, AConnectionLostWhileTheRowsArriveIsAnErrorNotAnEmptyTabl
   EXPECT_EQ(w->model().rowCount(), 0);
 }
 
+TEST_F(TableWindowTest, AReloadWhileTheServerCannotBeReachedKeepsTheRowsShown) {
+  TfrmTable* w = open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->model().rowCount(), 3);
+  TMyConnection* conn = dbItem->as<TDatabaseNode>()->Connection();
+  conn->setConnected(false);
+  conn->setPort(1);  // nothing listens there
+  w->acReloadExecute();
+  ASSERT_EQ(prompter.messages().size(), 1);
+  EXPECT_TRUE(prompter.lastMessage().contains("Can't connect")) << prompter.lastMessage().toStdString();
+  EXPECT_EQ(w->model().rowCount(), 3);  // not shown as an empty table
+  EXPECT_EQ(w->statusText(), "3");
+  EXPECT_EQ(w->model().cellText(2, 1), "Cid");
+  // A statement the server refuses still leaves no rows.
+  conn->setPort(server().port);
+  server().exec("drop table customers", kDb);
+  w->acReloadExecute();
+  EXPECT_EQ(prompter.messages().size(), 2);
+  EXPECT_EQ(w->model().rowCount(), 0);
+}
+
 TEST_F(TableWindowTest, ReloadAfterRowsAddedElsewhere) {
   QStringList rows;
   for (int i = 4; i <= 123; ++i) rows << QStringLiteral("(%1, 'n%1')").arg(i);

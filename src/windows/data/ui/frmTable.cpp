@@ -263,10 +263,11 @@ void TfrmTable::OpenQuery(bool withKeyField) {
     if (!self) throw;
     fetching_ = false;
     btnStopFetch_->hide();
-    // Stopped by the user (the server's "interrupted" included): the rows shown before stay.
-    // A failed statement: the grid shows no rows, as its statement has none now.
+    // Stopped by the user (the server's "interrupted" included), or a server that cannot be
+    // reached: the rows shown before stay (a table is not shown empty because the server is
+    // down). A failed statement: the grid shows no rows, as its statement has none now.
     const bool byUser = stopFetch_ || e.message() == QString::fromLatin1(TMyQuery::kFetchStopped);
-    if (byUser) {
+    if (byUser || e.connectionFailed()) {
       statusLabel_->setText(shown);
     } else {
       query_.Close();
