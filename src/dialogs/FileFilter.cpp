@@ -46,6 +46,12 @@ QString ApplyDefaultExt(const QString& path, const QString& defaultExt, TFileDia
   return !info.exists() && QFileInfo::exists(withExt) ? withExt : path;
 }
 
+QString FileDialogStartFolder(const QString& requested, const QString& lastChosenFile) {
+  if (!requested.isEmpty()) return ExistingStartFolder(requested);
+  if (lastChosenFile.isEmpty()) return {};
+  return ExistingStartFolder(QFileInfo(lastChosenFile).path());
+}
+
 QString ExistingStartFolder(const QString& folder) {
   QString path = QDir::cleanPath(folder);
   while (!path.isEmpty() && !QFileInfo(path).isDir()) {

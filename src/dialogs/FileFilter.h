@@ -22,3 +22,6 @@ QString ApplyDefaultExt(const QString& path, const QString& defaultExt, TFileDia
 // exists (the SQL objects folder, for one, is only made when something is saved in it); ""
 // when none does.
 QString ExistingStartFolder(const QString& folder);
+// The folder a file dialog starts in when the command names none: the folder of the file last
+// chosen in a file dialog of this run (as far as it still exists), else "" (the current folder).
+QString FileDialogStartFolder(const QString& requested, const QString& lastChosenFile);

@@ -51,4 +51,10 @@ TEST(FileFilter, StartFolderIsTheNearestThatExists) {
   EXPECT_EQ(ExistingStartFolder(base + "/program/SQLsave/"), base + "/program");
   EXPECT_EQ(ExistingStartFolder(base + "/program/a/b/c/"), base + "/program");
   EXPECT_EQ(ExistingStartFolder(""), "");
+
+  // A command that names no folder starts where the last file was chosen, while that exists.
+  EXPECT_EQ(FileDialogStartFolder("", base + "/program/dump.sql"), base + "/program");
+  EXPECT_EQ(FileDialogStartFolder("", base + "/gone/dump.sql"), base);
+  EXPECT_EQ(FileDialogStartFolder(base + "/program/SQLsave/", base + "/elsewhere.sql"), base + "/program");
+  EXPECT_EQ(FileDialogStartFolder("", ""), "");
 }

@@ -142,7 +142,7 @@ TDateInputResult TDialogPrompter::inputDate(const TDateInputRequest& request) {
 }
 
 QString TDialogPrompter::chooseFile(const TFileRequest& request, bool save) {
-  QFileDialog dlg(parentWidget(), request.title, ExistingStartFolder(request.startFolder));
+  QFileDialog dlg(parentWidget(), request.title, FileDialogStartFolder(request.startFolder, lastChosenFile_));
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dlg.setNameFilters(QtNameFilters(request.filter));
@@ -152,8 +152,9 @@ QString TDialogPrompter::chooseFile(const TFileRequest& request, bool save) {
   if (!request.confirmOverwrite) dlg.setOption(QFileDialog::DontConfirmOverwrite);
   if (!request.proposedName.isEmpty()) dlg.selectFile(request.proposedName);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-  return ApplyDefaultExt(dlg.selectedFiles().constFirst(), ext,
-                         save ? TFileDialogMode::Save : TFileDialogMode::Open);
+  lastChosenFile_ = ApplyDefaultExt(dlg.selectedFiles().constFirst(), ext,
+                                    save ? TFileDialogMode::Save : TFileDialogMode::Open);
+  return lastChosenFile_;
 }
 
 QString TDialogPrompter::openFile(const TFileRequest& request) { return chooseFile(request, false); }

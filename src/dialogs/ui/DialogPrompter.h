@@ -32,4 +32,5 @@ private:
   QWidget* parentWidget() const;
   QString chooseFile(const TFileRequest& request, bool save);
   QPointer<QWidget> mainWindow_;
+  QString lastChosenFile_;  // the file last chosen in a file dialog (its folder is the next start)
 };
