@@ -40,7 +40,7 @@ struct TServerValues {
   QString HostPass;
   bool RememberPass = false;
   bool Compress = false;
-  TLinkSettings Link{.tls = TTlsMode::Preferred};
+  TLinkSettings Link{TTlsMode::Preferred, {}, {}, {}, false, {}};
 
   bool operator==(const TServerValues&) const = default;
 };

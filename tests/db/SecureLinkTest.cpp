@@ -337,7 +337,9 @@ TEST(LoginMethods, ClearPasswordIsNeverSentWithoutVerifiedTls) {
     c.setLink(linkOf(k.mode));
     EXPECT_EQ(connectError(c), TMyConnection::kLoginMethodRefused);
     const QByteArray received = fake.finish();
-    if (k.switchTo) EXPECT_FALSE(received.isEmpty());  // the client did answer the greeting
+    if (k.switchTo) {
+      EXPECT_FALSE(received.isEmpty());  // the client did answer the greeting
+    }
     EXPECT_FALSE(received.contains("Secret-Pass-123"));
   }
 }

@@ -294,7 +294,9 @@ TEST_F(DesignSyncTest, ScriptChecksBeforeAnythingRuns) {
        }) {
     const TSyncPlan plan = ParseSyncScript(c.text, c.whole, known);
     EXPECT_EQ(S(plan.problem), c.problem) << c.text;
-    if (*c.problem) EXPECT_TRUE(plan.steps.isEmpty());
+    if (*c.problem) {
+      EXPECT_TRUE(plan.steps.isEmpty());
+    }
   }
   // Lines of one statement joined with a line break; ";" inside quotes and comments does not
   // end a statement, a blank line inside a quoted value does not cut it; two on one line.

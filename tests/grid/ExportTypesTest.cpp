@@ -165,6 +165,8 @@ TEST(ExcelExport, TheDataWindowsColumnsKeepTheirTypes) {
     const XlsCell& cell = s.cells[1][c];
     EXPECT_EQ(cell.type, first[c].type) << c;
     EXPECT_EQ(cell.type == 3 ? cell.date : cell.value, first[c].value) << c;
-    if (c > 0) EXPECT_EQ(s.cells[2][c].type, 0) << c;  // NULL: no cell
+    if (c > 0) {
+      EXPECT_EQ(s.cells[2][c].type, 0) << c;  // NULL: no cell
+    }
   }
 }

@@ -480,7 +480,9 @@ TEST_F(AdminWindowsTest, ProcesslistAutoRefresh) {
   const QStringList sent = statementsDuring([&] { EXPECT_TRUE(w->autoRefresh()->tick()); });
   EXPECT_EQ(sent.filter("show processlist").size(), 1);
   EXPECT_GE(rowWith(w, 0, id), 0);
-  if (ownRow >= 0) EXPECT_EQ(w->model().cellText(w->grid()->currentIndex().row(), 0), focusedId);
+  if (ownRow >= 0) {
+    EXPECT_EQ(w->model().cellText(w->grid()->currentIndex().row(), 0), focusedId);
+  }
   EXPECT_TRUE(prompter.messages().isEmpty());
 
   EXPECT_EQ(w->size(), size);  // the window keeps the size the user gave it

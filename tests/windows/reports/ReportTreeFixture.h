@@ -38,7 +38,9 @@ protected:
     EXPECT_TRUE(ConnectServer(state, server));
     TTreeItem* item = child(server, db);
     EXPECT_TRUE(item);
-    if (item) EXPECT_TRUE(OpenDatabase(state, item));
+    if (item) {
+      EXPECT_TRUE(OpenDatabase(state, item));
+    }
     return item;
   }
   static TTreeItem* reports(TTreeItem* dbItem) { return child(dbItem, "reports"); }

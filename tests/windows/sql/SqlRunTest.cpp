@@ -61,15 +61,15 @@ TEST(SqlPrepare, BreakpointsPauseTheirStatement) {
   const TSqlPreparation p = PrepareStatements(
       {"create table a (x int);", "insert into a values (1);", "insert into a values (2);"}, {1});
   ASSERT_EQ(p.statements.size(), 3);
-  EXPECT_EQ(p.statements[0], (TSqlStatement{"create table a (x int)", TSqlMode::Run, -1}));
-  EXPECT_EQ(p.statements[1], (TSqlStatement{"insert into a values (1)", TSqlMode::Pause, 1}));
-  EXPECT_EQ(p.statements[2], (TSqlStatement{"insert into a values (2)", TSqlMode::Run, -1}));
+  EXPECT_EQ(p.statements[0], (TSqlStatement{"create table a (x int)", TSqlMode::Run, -1, {}, {}}));
+  EXPECT_EQ(p.statements[1], (TSqlStatement{"insert into a values (1)", TSqlMode::Pause, 1, {}, {}}));
+  EXPECT_EQ(p.statements[2], (TSqlStatement{"insert into a values (2)", TSqlMode::Run, -1, {}, {}}));
   EXPECT_TRUE(p.removedBreakpoints.isEmpty());
 
   // A statement over several breakpoint lines pauses at the first.
   const TSqlPreparation q = PrepareStatements({"select", "a,", "b from t"}, {2, 1});
   ASSERT_EQ(q.statements.size(), 1);
-  EXPECT_EQ(q.statements[0], (TSqlStatement{"select\na,\nb from t", TSqlMode::Pause, 1}));
+  EXPECT_EQ(q.statements[0], (TSqlStatement{"select\na,\nb from t", TSqlMode::Pause, 1, {}, {}}));
 
   // A breakpoint on a comment line before a statement, or on a line that begins after the
   // previous statement's ";", pauses the statement that follows; a multi-line string keeps
@@ -77,9 +77,9 @@ TEST(SqlPrepare, BreakpointsPauseTheirStatement) {
   const TSqlPreparation r = PrepareStatements(
       {"select 1; select", "2;", "-- next", "insert into a values ('x", "y');"}, {1, 2});
   ASSERT_EQ(r.statements.size(), 3);
-  EXPECT_EQ(r.statements[0], (TSqlStatement{"select 1", TSqlMode::Run, -1}));
-  EXPECT_EQ(r.statements[1], (TSqlStatement{"select\n2", TSqlMode::Pause, 1}));
-  EXPECT_EQ(r.statements[2], (TSqlStatement{"insert into a values ('x\ny')", TSqlMode::Pause, 2}));
+  EXPECT_EQ(r.statements[0], (TSqlStatement{"select 1", TSqlMode::Run, -1, {}, {}}));
+  EXPECT_EQ(r.statements[1], (TSqlStatement{"select\n2", TSqlMode::Pause, 1, {}, {}}));
+  EXPECT_EQ(r.statements[2], (TSqlStatement{"insert into a values ('x\ny')", TSqlMode::Pause, 2, {}, {}}));
 
   // Line numbers beyond eight digits' worth of lines still come back exactly.
   QStringList many(12, QString());
@@ -93,7 +93,7 @@ TEST(SqlPrepare, BreakpointsOnCommentLinesAreRemoved) {
   EXPECT_EQ(p.removedBreakpoints, (QList<int>{2, 0}));
   ASSERT_EQ(p.statements.size(), 2);
   EXPECT_EQ(p.statements[0].mode, TSqlMode::Run);
-  EXPECT_EQ(p.statements[1], (TSqlStatement{"select 2", TSqlMode::Pause, 3}));
+  EXPECT_EQ(p.statements[1], (TSqlStatement{"select 2", TSqlMode::Pause, 3, {}, {}}));
 }
 
 // --- Running against a fake window and connection ---
@@ -262,7 +262,8 @@ TEST_F(SqlRunFixture, AFailureNamesTheServersErrorNumberAndItsStatement) {
   // One statement run alone fails the same way.
   prompts.clear();
   target.failed.clear();
-  TSqlStatement alone{"insert into a\nvalues (1)"};
+  TSqlStatement alone;
+  alone.text = "insert into a\nvalues (1)";
   alone.from = {4, 0};
   EXPECT_TRUE(run.ExecuteStatement(alone));
   EXPECT_EQ(prompts.messages(),

@@ -177,7 +177,7 @@ TEST_F(SqlWindowTest, AFileThatCannotBeShownAsItIsIsNeitherOpenedNorCut) {
   const Case cases[] = {
       {"nul", QByteArray("select 1;\r\nselect '") + '\0' + QByteArray("' as zero_byte_here;\r\nselect 3;\r\n"),
        "holds a zero byte on line 2"},
-      {"latin1", QByteArray("select 1;\r\nselect 2;\r\nselect 'Gr\xf6\xdfe';\r\n"), "is not UTF-8 text (line 3)"},
+      {"latin1", QByteArray("select 1;\r\nselect 2;\r\nselect 'Gr\xf6\xdf" "e';\r\n"), "is not UTF-8 text (line 3)"},
   };
   for (const Case& c : cases) {
     const QString path = dir + "local.tdb_sql_win.sql." + c.name + ".sql";
