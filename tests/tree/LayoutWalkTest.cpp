@@ -61,8 +61,9 @@ TEST(LayoutWalk, MatchesWholeCaptionsLongestFirst) {
     TLayoutWalker w = t.walker();
     EXPECT_EQ(w.walk(c.path, &item), c.result) << c.path.toStdString();
     EXPECT_EQ(item ? item->text() : QString(), c.last) << c.path.toStdString();
-    if (c.result == TWalkResult::Opened)
+    if (c.result == TWalkResult::Opened) {
       EXPECT_EQ(t.opened.first(), "10.0.0.5") << c.path.toStdString();
+    }
   }
   TTreeItem* item = nullptr;
   EXPECT_EQ(t.walker().walk("Ostrel.10.0.0.5.a.b.tables.t.x  (5).", &item), TWalkResult::Opened);

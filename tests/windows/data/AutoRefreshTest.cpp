@@ -12,7 +12,9 @@ TEST(AutoRefresh, ChoicesStartAndStopTheTimer) {
   for (const Case& c : cases) {
     auto_.setSeconds(c.seconds);
     EXPECT_EQ(auto_.active(), c.active) << c.seconds;
-    if (c.active) EXPECT_EQ(auto_.interval(), c.interval);
+    if (c.active) {
+      EXPECT_EQ(auto_.interval(), c.interval);
+    }
   }
   EXPECT_EQ(TAutoRefresh::caption(0), "Off");
   EXPECT_EQ(TAutoRefresh::caption(5), "5 s");

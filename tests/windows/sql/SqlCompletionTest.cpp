@@ -69,7 +69,9 @@ TEST(SqlCompletion, NamesFittingTheCaret) {
     FakeNames names;
     const TCompletion got = TSqlCompletion(names, "shop").at(c.lines, c.caret);
     EXPECT_EQ(Names(got).mid(0, c.expected.size()), c.expected);
-    if (c.expected.isEmpty()) EXPECT_TRUE(got.items.isEmpty()) << Names(got).join(',').toStdString();
+    if (c.expected.isEmpty()) {
+      EXPECT_TRUE(got.items.isEmpty()) << Names(got).join(',').toStdString();
+    }
     EXPECT_EQ(got.start, c.start);
   }
 }
