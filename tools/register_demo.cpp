@@ -34,7 +34,6 @@ int main(int argc, char** argv) {
   values.HostIP = QString::fromLocal8Bit(argv[2]);
   values.HostPort = QString::fromLocal8Bit(argv[3]);
   values.HostUser = QString::fromLocal8Bit(argv[4]);
-  values.Link.tls = TTlsMode::Preferred;  // as a new registration in "Add server"
   values.HostPass = QString::fromUtf8(passwordFile.readAll()).trimmed();
   TPasswordStore::setFallbackAllowed(false);
   values.RememberPass = TPasswordStore::mayRemember();

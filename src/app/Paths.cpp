@@ -50,24 +50,32 @@ QString DataFolderPath() { return CommonDataFolder() + QStringLiteral("Trellisa/
 
 QString TempFilePath(const QString& dataFolder) { return dataFolder + QStringLiteral("Temp.bin"); }
 
+namespace {
+
+// The folders made for the program's files hold the user's settings, statements and designs:
+// the user's alone.
+void MakeOwnersOnly(const QString& folder) {
+  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+}  // namespace
+
 bool CreateFolder(const QString& folder) {
   if (QFileInfo(folder).isDir()) return true;
   if (!QDir().mkdir(folder)) return false;
-  QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  MakeOwnersOnly(folder);
   return true;
 }
 
 bool CreateFolderPath(const QString& folder) {
   if (folder.isEmpty()) return false;
-  // The folders made here hold the user's settings, statements and designs: the user's alone.
   // Folders that exist already keep their modes.
   QStringList missing;
   for (QString dir = QDir::cleanPath(QDir(folder).absolutePath()); !QFileInfo::exists(dir);
        dir = QFileInfo(dir).absolutePath())
     missing << dir;
   if (!QDir().mkpath(folder)) return false;
-  for (const QString& dir : missing)
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  for (const QString& dir : missing) MakeOwnersOnly(dir);
   return true;
 }
 

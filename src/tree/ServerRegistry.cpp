@@ -57,11 +57,18 @@ void WriteLink(TRegistry& reg, const TLinkSettings& link) {
   reg.WriteString(kSocketPath, link.socketPath);
 }
 
+// The user of the open registration key: scrambled since registrations have RememberPass,
+// as stored before.
+QString ReadUser(TRegistry& reg) {
+  const QString stored = reg.ReadString(kHostUser);
+  return reg.ValueExists(kRememberPass) ? UnscrambleText(stored) : stored;
+}
+
 QString PortOrDefault(const QString& port) { return port.isEmpty() ? QStringLiteral("3306") : port; }
 
-// The password part of a registration, into the open key; false when the password is not
-// remembered after all (no keyring, and the obfuscated copy is not allowed).
-bool WritePassword(TRegistry& reg, const QString& keyPath, const QString& password, bool remember) {
+// The password part of a registration, into the open key; RememberPass is written false when
+// the password cannot be kept after all (no keyring, and the obfuscated copy is not allowed).
+void WritePassword(TRegistry& reg, const QString& keyPath, const QString& password, bool remember) {
   bool inKeyring = false;
   QString stored;
   if (remember && password.isEmpty()) {
@@ -81,7 +88,6 @@ bool WritePassword(TRegistry& reg, const QString& keyPath, const QString& passwo
   reg.WriteString(kHostPass, stored);
   reg.WriteBool(kPassInKeyring, inKeyring);
   reg.WriteBool(kRememberPass, remember);
-  return remember;
 }
 
 bool HasServerNamed(const TTreeModel& model, const QString& name) {
@@ -157,15 +163,10 @@ TLinkSettings RegisteredLinkFor(const QString& host, int port, const QString& us
         PortOrDefault(reg.ReadString(kHostPort)).toInt() != port)
       continue;
     const TLinkSettings link = ReadLink(reg);
-    const QString storedUser = reg.ReadString(kHostUser);
-    const bool scrambled = reg.ValueExists(kRememberPass);
-    if ((scrambled ? UnscrambleText(storedUser) : storedUser) == user) return link;
+    if (ReadUser(reg) == user) return link;
     if (!sameAddress) sameAddress = link;
   }
-  if (sameAddress) return *sameAddress;
-  TLinkSettings fresh;
-  fresh.tls = TTlsMode::Preferred;
-  return fresh;
+  return sameAddress.value_or(TServerValues().Link);
 }
 
 bool ReadServerRegistration(const QString& keyName, TServerValues* values) {
@@ -176,13 +177,12 @@ bool ReadServerRegistration(const QString& keyName, TServerValues* values) {
   v.HostName = reg.ReadString(kHostName);
   v.HostIP = reg.ReadString(kHostIP);
   v.HostPort = PortOrDefault(reg.ReadString(kHostPort));
-  v.HostUser = reg.ReadString(kHostUser);
+  v.HostUser = ReadUser(reg);
   v.HostPass = reg.ReadString(kHostPass);
   v.Compress = reg.ReadBool(kCompress, false);
   v.Link = ReadLink(reg);
   if (reg.ValueExists(kRememberPass)) {
     v.RememberPass = reg.ReadBool(kRememberPass, false);
-    v.HostUser = UnscrambleText(v.HostUser);
     v.HostPass = UnscrambleText(v.HostPass);
     if (reg.ReadBool(kPassInKeyring, false)) {
       QString password;

@@ -15,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QToolTip>
@@ -25,7 +24,6 @@
 
 namespace {
 
-constexpr int kArrowWidth = 14;
 
 // Cell editors: Enter stores the value and goes on to the next cell.
 class TCellDelegate : public QStyledItemDelegate {
@@ -87,11 +85,9 @@ public:
 
 // --- TFilterHeader ---------------------------------------------------------------------------
 
-TFilterHeader::TFilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
-  setSectionsClickable(true);
+TFilterHeader::TFilterHeader(QWidget* parent) : TSortHeader(parent) {
   setSectionsMovable(true);
   setHighlightSections(true);
-  setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 QRect TFilterHeader::arrowRect(int logicalIndex) const {
@@ -128,11 +124,6 @@ void TFilterHeader::paintSection(QPainter* painter, const QRect& rect, int logic
   painter->setBrush(filtered ? QColor(30, 90, 180) : palette().color(QPalette::Mid).darker(130));
   painter->drawPath(arrow);
   painter->restore();
-}
-
-void TFilterHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const {
-  QHeaderView::initStyleOptionForIndex(option, logicalIndex);
-  option->sortIndicator = QStyleOptionHeader::None;
 }
 
 QSize TFilterHeader::sectionSizeFromContents(int logicalIndex) const {

@@ -11,8 +11,8 @@
 // - the header's context menu hides and shows columns;
 // - Ctrl+C copies the selected rows' visible cells as tab-separated text;
 // - header clicks sort, and the cell menu copies and fits columns (TGridActions).
-#include <QHeaderView>
-#include <QStyleOptionHeader>
+#include "grid/ui/SortHeader.h"
+
 #include <QPointer>
 #include <QTableView>
 #include <functional>
@@ -20,7 +20,7 @@
 class TTableDataModel;
 class TGridActions;
 
-class TFilterHeader : public QHeaderView {
+class TFilterHeader : public TSortHeader {
   Q_OBJECT
 public:
   explicit TFilterHeader(QWidget* parent = nullptr);
@@ -35,7 +35,6 @@ protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
   // The sort arrow is drawn beside the filter arrow rather than by the style (which would put
   // it under the filter arrow).
-  void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
   void mousePressEvent(QMouseEvent* event) override;
   QSize sectionSizeFromContents(int logicalIndex) const override;
 

@@ -9,7 +9,8 @@
 
 QStringList TfrmSql::TWindowNames::databases() {
   QStringList out;
-  if (TTreeItem* server = databaseItem() ? databaseItem()->parentItem() : nullptr)
+  TTreeItem* mine = databaseItem();
+  if (TTreeItem* server = mine ? mine->parentItem() : nullptr)
     for (int i = 0; i < server->childCount(); ++i)
       if (auto* db = server->child(i)->as<TDatabaseNode>()) out << db->Name;
   if (out.isEmpty() && !w_.run_.workingDatabase().isEmpty()) out << w_.run_.workingDatabase();
